@@ -2,7 +2,9 @@
 
 #include "device/archfield.h"
 #include "device/modeltable.h"
+#include "device/rzkdataitem.h"
 #include "device/valuetext.h"
+#include "device/wireconv.h"
 
 #include <array>
 
@@ -195,7 +197,7 @@ int32_t GetArchColumnRaw(const SArchColumn& column, std::span<const uint8_t> rec
     const uint8_t byte = record[column.offset];
     switch (column.raw) {
     case AR_WORD:
-        return byte | (record[last] << 8);
+        return HostU16(&record[column.offset]);
     case AR_BYTE:
         return byte;
     case AR_LOW_NIBBLE:
@@ -209,4 +211,9 @@ int32_t GetArchColumnRaw(const SArchColumn& column, std::span<const uint8_t> rec
 QString FormatArchColumn(const SArchColumn& column, std::span<const uint8_t> record)
 {
     return FormatArchField(column.id, GetArchColumnRaw(column, record));
+}
+
+QString FormatArchColumn(const SArchColumn& column, const CRZKDataItem& record)
+{
+    return FormatArchColumn(column, {record.Data(), static_cast<size_t>(record.GetBytes().size())});
 }

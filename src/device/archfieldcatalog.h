@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class CRZKDataItem;
+
 #include <cstdint>
 #include <span>
 
@@ -25,8 +27,6 @@ struct SArchColumn
     EArchRaw raw;
 };
 
-constexpr int ARCH_RECORD_SIZE = 32;
-
 // Long name of a field (the header's tooltip); empty outside 0..50.
 QString GetArchFieldName(int id);
 // Short header of a field; empty outside 0..50.
@@ -45,3 +45,4 @@ std::span<const SArchColumn> GetArchColumns(int type_dev);
 int32_t GetArchColumnRaw(const SArchColumn& column, std::span<const uint8_t> record);
 // Cell text of a column for a record.
 QString FormatArchColumn(const SArchColumn& column, std::span<const uint8_t> record);
+QString FormatArchColumn(const SArchColumn& column, const CRZKDataItem& record);

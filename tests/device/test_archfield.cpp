@@ -1,5 +1,6 @@
 #include "device/archfield.h"
 #include "device/archfieldcatalog.h"
+#include "device/rzkdataitem.h"
 
 #include <gtest/gtest.h>
 
@@ -179,7 +180,7 @@ TEST(ArchCatalogue, CellsOfARecord)
 {
     // A kind 3 record: T0 = 23.45 °С, relay K1 12.5 s, pump type "HT" / loop type "ГВ",
     // pump mode "АВТО" / loop mode "НИЖЕ", inputs 0x0A / outputs 0x03, check byte 0.
-    std::vector<uint8_t> rec(ARCH_RECORD_SIZE, 0);
+    std::vector<uint8_t> rec(ARCH_REC_SIZE, 0);
     rec[4] = 0x29, rec[5] = 0x09;
     rec[16] = 125;
     rec[28] = 0x24;
@@ -194,13 +195,17 @@ TEST(ArchCatalogue, CellsOfARecord)
         EXPECT_EQ(FormatArchColumn(cols[i], rec), U(expected[i])) << "column " << i + 1;
 
     // A kind 5 record of model 3: TA byte 0x50 is 16 °С, mode A word 0x4001 is "АВТК; ОТКЛ".
-    std::vector<uint8_t> rec5(ARCH_RECORD_SIZE, 0);
+    std::vector<uint8_t> rec5(ARCH_REC_SIZE, 0);
     rec5[4] = 0x50;
     rec5[24] = 0x01, rec5[25] = 0x40;
     const auto cols3 = GetArchColumns(3);
     EXPECT_EQ(FormatArchColumn(cols3[0], rec5), U(u"АВТК; ОТКЛ"));
     EXPECT_EQ(FormatArchColumn(cols3[1], rec5), U(u"16"));
     EXPECT_EQ(FormatArchColumn(cols3[2], rec5), U(u"ошибка"));
+    CRZKDataItem item;
+    ASSERT_EQ(item.SetBlock(5, rec5.data(), rec5.size()), 0);
+    EXPECT_EQ(FormatArchColumn(cols3[0], item), U(u"АВТК; ОТКЛ"));
+    EXPECT_EQ(FormatArchColumn(cols3[1], item), U(u"16"));
 
     // A short record reads as zeros rather than past its end.
     const std::vector<uint8_t> shortRec(25, 0xFF);
