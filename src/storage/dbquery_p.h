@@ -2,9 +2,18 @@
 
 #include "storage/sqlitestatement.h"
 
+#include <sqlite3.h>
+
 #include <cstdint>
 
 namespace storage_detail {
+
+// Steps a statement that returns no rows; true when it ran to completion.
+inline bool StepDone(SQLite3::CSQLiteStatementQuery& query)
+{
+    query.Step();
+    return query.GetResult() == SQLITE_DONE;
+}
 
 // Compiles a statement with one id parameter, binds it and steps to the first row.
 inline bool QueryById(SQLite3::CSQLiteStatementQuery& query, const char* sql, int64_t id)

@@ -2,8 +2,6 @@
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
 
-#include <sqlite3.h>
-
 #include <vector>
 
 namespace {
@@ -71,8 +69,7 @@ bool CObjTreeStore::DeleteItem(int level, int id, uint8_t typeDev)
     SQLite3::CSQLiteStatementQuery query(m_db.GetDB());
     if (!query.Prepare(DeleteStatement(level)) || !query.BindInt64(1, id))
         return false;
-    query.Step();
-    return query.GetResult() == SQLITE_DONE;
+    return storage_detail::StepDone(query);
 }
 
 QString CObjTreeStore::GetDeleteQuestion(int level)
