@@ -160,7 +160,7 @@ bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldVal
     if (!layout || block.size() != static_cast<size_t>(layout->size))
         return false;
     values = CSysFieldValues();
-    values.timeWritten = HostU32(block.data());
+    values.timeWritten = _DATE_TIME_RZK::FromRaw(HostU32(block.data()));
     values.systemKind = block[kKindOffset];
     values.byte4 = layout->keepByte4 ? block[kByte4Offset] : 0;
     for (const SSysField& f : *layout->fields)

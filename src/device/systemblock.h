@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/rzktime.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -84,7 +86,7 @@ public:
 
     uint8_t systemKind = 0;   // byte 5
     uint8_t byte4 = 0;        // kept for types 3 and 7 only
-    uint32_t timeWritten = 0; // packed date/time of the last writing (bytes 0..3), shown only
+    _DATE_TIME_RZK timeWritten{};  // last writing into the device (bytes 0..3), shown only
     // Hour of each switching time in block order; minutes are always 0.
     std::array<uint8_t, SYS_WEEK_SWITCH_COUNT> weekHours{};
 
@@ -96,7 +98,8 @@ private:
 // Empty for a model without system blocks. A field whose control the values do not hold stays 0.
 QByteArray BuildSystemBlock(int type_dev, const CSysFieldValues& values);
 // The page values a block stands for; false (and `values` untouched) for a model without system
-// blocks or a block of the wrong size.
+// blocks or a block of the wrong size. Every field is filled, also those on pages the model does
+// not show, so that a block built back from the values keeps them instead of sending zeros.
 bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldValues& values);
 bool FillSystemFields(int type_dev, const QByteArray& block, CSysFieldValues& values);
 // True when any named field differs (the weekly program by its hours only). Blocks of a wrong

@@ -190,7 +190,7 @@ TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
     Put16(b2, 8, 5);
     Put16(b2, 136, 250);
     Put16(b2, 42, -150);
-    b2[0] = 0x78, b2[1] = 0x56, b2[2] = 0x34, b2[3] = 0x12;
+    b2[0] = 0x2F, b2[1] = 0x5C, b2[2] = 0x21, b2[3] = 0x30;  // time word, then date word
     b2[5] = 2;
     CSysFieldValues v;
     ASSERT_TRUE(FillSystemFields(2, b2, v));
@@ -198,7 +198,7 @@ TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1097), 0.5);
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1224), 0.25);
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_GRAPHS, 1219), -1.5);
-    EXPECT_EQ(v.timeWritten, 0x12345678u);
+    EXPECT_EQ(v.timeWritten.Text(), QStringLiteral("2024-01-01 11:33:30"));
     EXPECT_EQ(v.systemKind, 2);
     // The time of writing is never sent back.
     const std::vector<uint8_t> built = Build(2, v);
