@@ -33,8 +33,8 @@ bool FieldsEqual(std::span<const uint8_t> a, std::span<const uint8_t> b, const S
 double CodeToItem(const SSysField& f, int32_t code)
 {
     const int32_t item = f.kind == SF_LIST_PLUS1 ? code - 1 : code;
-    if (f.items > 0)
-        return std::clamp<int32_t>(item, 0, f.items - 1);
+    if (f.clampToChoices && !f.choices.empty())
+        return std::clamp<int32_t>(item, 0, static_cast<int32_t>(f.choices.size()) - 1);
     return item;
 }
 
@@ -113,6 +113,14 @@ QString GetSysFieldLabel(const SSysField& field, int systemKind)
     if (systemKind == 2 && field.labelKind2)
         return QString::fromUtf16(field.labelKind2);
     return QString::fromUtf16(field.label);
+}
+
+QStringList GetSysFieldChoices(const SSysField& field)
+{
+    QStringList items;
+    for (const char16_t* item : field.choices)
+        items << QString::fromUtf16(item);
+    return items;
 }
 
 CSysFieldValues::CSysFieldValues()

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -46,7 +47,8 @@ struct SSysField
     uint16_t scale;    // SF_NUMBER only; 1 otherwise
     const char16_t* label;       // label for system kind 1 (heating), or the only label
     const char16_t* labelKind2;  // label for system kind 2 (hot water), or nullptr when it does not vary
-    uint8_t items;     // list fields whose selection is kept within the list on a refresh: item count
+    std::span<const char16_t* const> choices;  // items of a list field, in code order
+    bool clampToChoices;  // a refresh selects the first or last item for a code outside the list
 };
 
 constexpr int SYS_WEEK_SWITCH_COUNT = 28;
@@ -70,6 +72,8 @@ std::span<const SSysField> GetSysFields(int type_dev);
 const SSysField* FindSysField(int type_dev, ESysPage page, int control);
 // The label a field's control shows while the system has the given kind.
 QString GetSysFieldLabel(const SSysField& field, int systemKind);
+// The items of a list field (empty for other fields).
+QStringList GetSysFieldChoices(const SSysField& field);
 
 // What the pages of one system group show: "control id → value" per page, plus the values that
 // are only taken over (system kind, byte 4), the time of writing and the weekly program hours.
