@@ -1,14 +1,45 @@
 #include "e2efixture.h"
 
+#include "link/channeliocom.h"
+#include "link/channeliomodem.h"
+#include "link/channeliotcpip.h"
+#include "link/channelparam.h"
 #include "link/mbframe.h"
+
+#include <QSettings>
 
 namespace e2e {
 
-dkssim::SSimConfig DemoTcp(bool ascii)
+const char* LineName(ELine line)
+{
+    switch (line) {
+    case ELine::Tcp: return "Tcp";
+    case ELine::Pty: return "Pty";
+    case ELine::Modem: return "Modem";
+    }
+    return "?";
+}
+
+SLink::~SLink()
+{
+    device.reset();
+    if (conn)
+        conn->Close(false);
+}
+
+dkssim::SSimConfig DemoConfig(ELine line, bool ascii)
 {
     dkssim::SSimConfig c;
-    c.tcp = true;
     c.ascii = ascii;
+    c.tcp = line == ELine::Tcp;
+    c.pty = line != ELine::Tcp;
+    c.modem = line == ELine::Modem;
+    c.baud = line == ELine::Modem ? 0 : -1;  // the modem tests pace nothing, to stay short
+    c.modemConfig.dialDelayMs = 200;
+    std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    c.clockStart = now - lt.tm_min * 60 - lt.tm_sec + 600;
     for (int model = 1; model <= 7; ++model) {
         dkssim::SDeviceSpec d;
         d.model = model;
@@ -19,19 +50,61 @@ dkssim::SSimConfig DemoTcp(bool ascii)
     return c;
 }
 
-std::unique_ptr<SLink> OpenTcp(const dkssim::CRegulatorSim& sim, int model, uint8_t cntRep, bool ascii,
-                               uint32_t delAnsw, uint16_t delBytesMax)
+namespace {
+
+void MapSimPort(const std::string& path)
+{
+    QSettings settings(QStringLiteral("Xelbro-Tan"), QStringLiteral("DKS_RZK"));
+    settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(SIM_COM_PORT), QString::fromStdString(path));
+    settings.sync();
+}
+
+}  // namespace
+
+std::unique_ptr<SLink> OpenLink(ELine line, const dkssim::CRegulatorSim& sim, int model, uint8_t cntRep, bool ascii,
+                                uint32_t delAnsw, uint16_t delBytesMax)
+{
+    auto link = MakeLink(line, sim, model, cntRep, ascii, delAnsw, delBytesMax);
+    EXPECT_EQ(link->conn->Open(), 1) << link->ctx.GetLastErrorText().toStdString();
+    return link;
+}
+
+std::unique_ptr<SLink> MakeLink(ELine line, const dkssim::CRegulatorSim& sim, int model, uint8_t cntRep, bool ascii,
+                                uint32_t delAnsw, uint16_t delBytesMax)
 {
     auto link = std::make_unique<SLink>();
-    auto param = std::make_unique<CChannelParamTCPIP>();
-    param->ip = QStringLiteral("127.0.0.1");
-    param->port = sim.TcpPort();
-    param->del_open = 5000;
-    param->del_answ = delAnsw;
-    param->del_bytes_max = delBytesMax;
-    link->conn = std::make_unique<CChannelIOTCPIP>(&link->ctx, &link->ctx.RunningFlag());
+    std::unique_ptr<CChannelParamBase> param;
+    if (line == ELine::Tcp) {
+        auto p = std::make_unique<CChannelParamTCPIP>();
+        p->ip = QStringLiteral("127.0.0.1");
+        p->port = sim.TcpPort();
+        p->del_open = 5000;
+        p->del_answ = delAnsw;
+        p->del_bytes_max = delBytesMax;
+        link->conn = std::make_unique<CChannelIOTCPIP>(&link->ctx, &link->ctx.RunningFlag());
+        param = std::move(p);
+    } else if (line == ELine::Pty) {
+        MapSimPort(sim.PtyPath());
+        auto p = std::make_unique<CChannelParamCOM>();
+        p->num_com = SIM_COM_PORT;
+        p->baud = 115200;
+        p->del_answ = delAnsw;
+        p->del_bytes_max = delBytesMax;
+        link->conn = std::make_unique<CChannelIOCOM>(&link->ctx, &link->ctx.RunningFlag());
+        param = std::move(p);
+    } else {
+        MapSimPort(sim.PtyPath());
+        auto p = std::make_unique<CChannelParamModem>();
+        p->num_com = SIM_COM_PORT;
+        p->baud = 9600;
+        p->del_answ = std::max<uint32_t>(delAnsw, 2000);  // modem replies take their time
+        p->del_bytes_max = delBytesMax;
+        p->del_ring = 10000;
+        p->num_tel = QStringLiteral("5551234");
+        link->conn = std::make_unique<CChannelIOModem>(&link->ctx, &link->ctx.RunningFlag());
+        param = std::move(p);
+    }
     EXPECT_EQ(link->conn->SetParam(*param), 1);
-    EXPECT_EQ(link->conn->Open(), 1) << link->ctx.GetLastErrorText().toStdString();
     link->task.num_net = static_cast<uint8_t>(model);
     link->task.cnt_rep = cntRep;
     link->task.modbus_mode = ascii ? ModBus::MODE_ASCII : ModBus::MODE_RTU;

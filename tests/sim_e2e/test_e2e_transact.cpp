@@ -27,9 +27,9 @@ TEST_P(TransactFaults, ReportsTheProgramsText)
         SCOPED_TRACE(ascii ? "ASCII" : "RTU");
         dkssim::CRegulatorSim sim;
         std::string error;
-        ASSERT_TRUE(sim.Start(e2e::DemoTcp(ascii), error)) << error;
+        ASSERT_TRUE(sim.Start(e2e::DemoConfig(e2e::ELine::Tcp, ascii), error)) << error;
         sim.AddFault(e2e::Fault(3, EReqKind::Id, c.type, c.value));
-        auto link = e2e::OpenTcp(sim, 3, 0, ascii, 400, 100);
+        auto link = e2e::OpenLink(e2e::ELine::Tcp, sim, 3, 0, ascii, 400, 100);
         ModBus::CMBFraneRDRegisters req(ascii ? ModBus::MODE_ASCII : ModBus::MODE_RTU, 3, 0, 16);
         ModBus::CMBFrameAnswerBase ans;
         EXPECT_EQ(link->device->Transact(&req, &ans), 0);
@@ -57,8 +57,8 @@ TEST(TransactRepeats, AOnceLostAnswerIsRepeatedAndAnExceptionIsNot)
 {
     dkssim::CRegulatorSim sim;
     std::string error;
-    ASSERT_TRUE(sim.Start(e2e::DemoTcp(), error)) << error;
-    auto link = e2e::OpenTcp(sim, 5, 1, false, 400, 100);
+    ASSERT_TRUE(sim.Start(e2e::DemoConfig(e2e::ELine::Tcp), error)) << error;
+    auto link = e2e::OpenLink(e2e::ELine::Tcp, sim, 5, 1, false, 400, 100);
     for (EFaultType lost : {EFaultType::NoAnswer, EFaultType::BadChecksum, EFaultType::Garbage}) {
         sim.AddFault(e2e::Fault(5, EReqKind::Serial, lost, 0, 1));
         const unsigned before = sim.RequestCount();
@@ -85,11 +85,11 @@ TEST(TransactDrop, ADroppedConnectionFallsSilent)
 {
     dkssim::CRegulatorSim sim;
     std::string error;
-    ASSERT_TRUE(sim.Start(e2e::DemoTcp(), error)) << error;
+    ASSERT_TRUE(sim.Start(e2e::DemoConfig(e2e::ELine::Tcp), error)) << error;
     dkssim::SFault drop;
     ASSERT_TRUE(dkssim::ParseFault("address=3,drop=2", drop, error)) << error;
     sim.AddFault(drop);
-    auto link = e2e::OpenTcp(sim, 3, 1, false, 400, 100);
+    auto link = e2e::OpenLink(e2e::ELine::Tcp, sim, 3, 1, false, 400, 100);
     for (int i = 0; i < 2; ++i) {
         ModBus::CMBFraneRDRegisters req(ModBus::MODE_RTU, 3, 0, 16);
         ModBus::CMBFrameAnswerBase ans;

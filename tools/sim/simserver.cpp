@@ -145,4 +145,16 @@ std::optional<unsigned> CRegulatorSim::LastArchiveRecord(int address) const
     return out;
 }
 
+std::optional<Bytes> CRegulatorSim::ArchiveRecord(int address, unsigned index) const
+{
+    std::optional<Bytes> out;
+    if (m_bus)
+        m_bus->WithDevice(address, [&](CSimDevice& d, std::time_t now) {
+            d.Refresh(now);
+            if (index < d.Archive().Capacity())
+                out = d.Archive().Record(index);
+        });
+    return out;
+}
+
 }  // namespace dkssim

@@ -92,6 +92,8 @@ public:
     // The device's registers as they would be read now (wire order).
     std::optional<Bytes> ReadRegisters(int address, uint16_t start, uint16_t count) const;
     std::optional<unsigned> LastArchiveRecord(int address) const;
+    // One archive record (32 bytes, wire order) at a ring position.
+    std::optional<Bytes> ArchiveRecord(int address, unsigned index) const;
     unsigned RequestCount() const { return m_bus ? m_bus->RequestCount() : 0; }
     unsigned ConnectionCount() const;
 
