@@ -41,6 +41,10 @@ bool ReadEntry(zip_t* zip, zip_uint64_t index, qint64 size, QByteArray* out, QSt
         }
         done += n;
     }
+    // One more read reaches the end of the entry, where the checksum is verified.
+    char extra = 0;
+    if (ok && zip_fread(file, &extra, 1) != 0)
+        ok = false;
     if (!ok)
         *error = kDamaged.arg(ZipErrorText(zip_file_get_error(file)));
     zip_fclose(file);

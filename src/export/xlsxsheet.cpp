@@ -22,6 +22,21 @@ SCellPos CellPos(pugi::xml_node cell)
     return Xlsx::ParseCellRef(QString::fromLatin1(cell.attribute("r").value()));
 }
 
+// Column of a cell whose address is known to be well formed (checked on load or written
+// by us); the hot path of every lookup, so no conversion to QString.
+int CellCol(pugi::xml_node cell)
+{
+    int col = 0;
+    for (const char* p = cell.attribute("r").value(); *p >= 'A' && *p <= 'Z'; ++p)
+        col = col * 26 + (*p - 'A' + 1);
+    return col;
+}
+
+bool InSheet(SCellPos pos)
+{
+    return pos.IsValid() && pos.row <= Xlsx::MAX_ROW && pos.col <= Xlsx::MAX_COL;
+}
+
 std::string NumberText(double value)
 {
     char buf[64];
@@ -76,8 +91,12 @@ bool CXlsxSheet::NormalizeAddresses(QString* error)
                 *error = QStringLiteral("Ячейки первого листа книги повреждены (строка %1).").arg(r);
                 return false;
             }
+            // Lookups read the canonical form ("B7"); rewrite anything else ("b7", "$B$7").
+            const QByteArray canonical = Xlsx::FormatCellRef(pos).toLatin1();
             if (!cell.attribute("r"))
-                cell.append_attribute("r") = Xlsx::FormatCellRef(pos).toLatin1().constData();
+                cell.append_attribute("r");
+            if (std::strcmp(cell.attribute("r").value(), canonical.constData()) != 0)
+                cell.attribute("r").set_value(canonical.constData());
             prevCol = pos.col;
             m_minCol = m_minCol == 0 ? pos.col : std::min(m_minCol, pos.col);
             m_maxCol = std::max(m_maxCol, pos.col);
@@ -128,7 +147,7 @@ pugi::xml_node CXlsxSheet::FindCell(SCellPos pos) const
     for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
         if (!IsElement(cell, "c"))
             continue;
-        const int col = CellPos(cell).col;
+        const int col = CellCol(cell);
         if (col == pos.col)
             return cell;
         if (col > pos.col)
@@ -144,7 +163,7 @@ pugi::xml_node CXlsxSheet::GetCell(SCellPos pos)
     for (pugi::xml_node cell = row.first_child(); cell; cell = cell.next_sibling()) {
         if (!IsElement(cell, "c"))
             continue;
-        const int col = CellPos(cell).col;
+        const int col = CellCol(cell);
         if (col == pos.col)
             return cell;
         if (col > pos.col) {
@@ -178,6 +197,8 @@ unsigned CXlsxSheet::GetStyle(SCellPos pos) const
 
 void CXlsxSheet::SetStyle(SCellPos pos, unsigned style)
 {
+    if (!InSheet(pos))
+        return;
     pugi::xml_node cell = GetCell(pos);
     if (style == 0) {
         cell.remove_attribute("s");
@@ -204,6 +225,8 @@ void CXlsxSheet::ClearValue(pugi::xml_node cell)
 
 void CXlsxSheet::SetNumber(SCellPos pos, double value)
 {
+    if (!InSheet(pos))
+        return;
     pugi::xml_node cell = GetCell(pos);
     ClearValue(cell);
     if (!std::isfinite(value))
@@ -214,6 +237,8 @@ void CXlsxSheet::SetNumber(SCellPos pos, double value)
 
 void CXlsxSheet::SetText(SCellPos pos, const QString& text)
 {
+    if (!InSheet(pos))
+        return;
     pugi::xml_node cell = GetCell(pos);
     ClearValue(cell);
     if (text.isEmpty())

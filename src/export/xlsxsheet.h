@@ -20,6 +20,7 @@ public:
 
     // Style index of a cell (0 when the cell or its style is missing).
     unsigned GetStyle(Xlsx::SCellPos pos) const;
+    // Writes outside the sheet's limits are ignored.
     // Sets the style of a cell, creating it when needed; style 0 removes the attribute.
     void SetStyle(Xlsx::SCellPos pos, unsigned style);
     void SetNumber(Xlsx::SCellPos pos, double value);
