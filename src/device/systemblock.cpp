@@ -1,0 +1,195 @@
+#include "device/systemblock.h"
+
+#include "device/modeltable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32_t ReadField(std::span<const uint8_t> block, const SSysField& f)
+{
+    if (f.bits == 8)
+        return block[f.offset];
+    return static_cast<int16_t>(static_cast<uint16_t>(block[f.offset] | (block[f.offset + 1u] << 8)));
+}
+
+void WriteField(std::vector<uint8_t>& block, const SSysField& f, int32_t value)
+{
+    block[f.offset] = static_cast<uint8_t>(value & 0xFF);
+    if (f.bits == 16)
+        block[f.offset + 1u] = static_cast<uint8_t>((value >> 8) & 0xFF);
+}
+
+bool FieldsEqual(std::span<const uint8_t> a, std::span<const uint8_t> b, const SSysField& f)
+{
+    return ReadField(a, f) == ReadField(b, f);
+}
+
+// The list item a stored code selects when the page shows it.
+double CodeToItem(const SSysField& f, int32_t code)
+{
+    const int32_t item = f.kind == SF_LIST_PLUS1 ? code - 1 : code;
+    if (f.items > 0)
+        return std::clamp<int32_t>(item, 0, f.items - 1);
+    return item;
+}
+
+double FieldToShown(const SSysField& f, int32_t raw)
+{
+    switch (f.kind) {
+    case SF_NUMBER:
+        return static_cast<double>(raw) / f.scale;
+    case SF_LIST:
+    case SF_LIST_PLUS1:
+        return CodeToItem(f, raw);
+    case SF_CHECK:
+        return raw != 0 ? 1.0 : 0.0;
+    }
+    return 0.0;
+}
+
+int32_t ShownToField(const SSysField& f, double shown)
+{
+    switch (f.kind) {
+    case SF_NUMBER:
+        return ScaleToField(shown, f.scale, f.bits);
+    case SF_LIST:
+        return ScaleToField(shown, 1, f.bits);
+    case SF_LIST_PLUS1:
+        return ScaleToField(shown + 1.0, 1, f.bits);
+    case SF_CHECK:
+        return shown != 0.0 ? 1 : 0;
+    }
+    return 0;
+}
+
+constexpr int kKindOffset = 5;
+constexpr int kByte4Offset = 4;
+
+uint32_t ReadLE32(std::span<const uint8_t> block)
+{
+    return static_cast<uint32_t>(block[0]) | static_cast<uint32_t>(block[1]) << 8 |
+           static_cast<uint32_t>(block[2]) << 16 | static_cast<uint32_t>(block[3]) << 24;
+}
+
+}  // namespace
+
+int32_t ScaleToField(double value, unsigned scale, unsigned bits)
+{
+    const double lo = bits == 8 ? 0.0 : -32768.0;
+    const double hi = bits == 8 ? 255.0 : 32767.0;
+    if (std::isnan(value))
+        return 0;
+    const double scaled = value * scale;
+    // Decimal fractions such as 0.29 have no exact binary form; their product lands a hair off
+    // the whole number the user typed, which truncation alone would turn into the step below.
+    const double nearest = std::round(scaled);
+    const double stored = std::fabs(scaled - nearest) < 1e-6 ? nearest : std::trunc(scaled);
+    return static_cast<int32_t>(std::clamp(stored, lo, hi));
+}
+
+std::span<const SSysField> GetSysFields(int type_dev)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    if (!layout)
+        return {};
+    return *layout->fields;
+}
+
+const SSysField* FindSysField(int type_dev, ESysPage page, int control)
+{
+    for (const SSysField& f : GetSysFields(type_dev)) {
+        if (f.page == page && f.control == control)
+            return &f;
+    }
+    return nullptr;
+}
+
+QString GetSysFieldLabel(const SSysField& field, int systemKind)
+{
+    if (systemKind == 2 && field.labelKind2)
+        return QString::fromUtf16(field.labelKind2);
+    return QString::fromUtf16(field.label);
+}
+
+CSysFieldValues::CSysFieldValues()
+{
+    weekHours.fill(SYS_WEEK_NO_SWITCH);
+}
+
+void CSysFieldValues::Set(ESysPage page, int control, double value)
+{
+    m_values[{page, control}] = value;
+}
+
+double CSysFieldValues::Get(ESysPage page, int control, double otherwise) const
+{
+    const auto it = m_values.find({page, control});
+    return it == m_values.end() ? otherwise : it->second;
+}
+
+bool CSysFieldValues::Has(ESysPage page, int control) const
+{
+    return m_values.count({page, control}) != 0;
+}
+
+std::vector<uint8_t> BuildSystemBlock(int type_dev, const CSysFieldValues& values)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    if (!layout)
+        return {};
+    std::vector<uint8_t> block(static_cast<size_t>(layout->size), 0);
+    block[kKindOffset] = values.systemKind;
+    if (layout->keepByte4)
+        block[kByte4Offset] = values.byte4;
+    for (const SSysField& f : *layout->fields) {
+        if (values.Has(f.page, f.control))
+            WriteField(block, f, ShownToField(f, values.Get(f.page, f.control)));
+    }
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
+        block[static_cast<size_t>(layout->weekOffset + 2 * i)] = values.weekHours[static_cast<size_t>(i)];
+    return block;
+}
+
+bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldValues& values)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    if (!layout || block.size() != static_cast<size_t>(layout->size))
+        return false;
+    values = CSysFieldValues();
+    values.timeWritten = ReadLE32(block);
+    values.systemKind = block[kKindOffset];
+    values.byte4 = layout->keepByte4 ? block[kByte4Offset] : 0;
+    for (const SSysField& f : *layout->fields)
+        values.Set(f.page, f.control, FieldToShown(f, ReadField(block, f)));
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i) {
+        uint8_t hour = block[static_cast<size_t>(layout->weekOffset + 2 * i)];
+        if (type_dev == DEV_RZK05M_03 && hour > SYS_WEEK_NO_SWITCH)
+            hour = SYS_WEEK_NO_SWITCH;
+        values.weekHours[static_cast<size_t>(i)] = hour;
+    }
+    return true;
+}
+
+bool SystemBlocksDiffer(int type_dev, std::span<const uint8_t> a, std::span<const uint8_t> b)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    if (!layout)
+        return true;
+    const auto size = static_cast<size_t>(layout->size);
+    if (a.size() != size || b.size() != size)
+        return true;
+    if (a[kKindOffset] != b[kKindOffset] || (layout->keepByte4 && a[kByte4Offset] != b[kByte4Offset]))
+        return true;
+    for (const SSysField& f : *layout->fields) {
+        if (!FieldsEqual(a, b, f))
+            return true;
+    }
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i) {
+        const auto at = static_cast<size_t>(layout->weekOffset + 2 * i);
+        if (a[at] != b[at])
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <utility>
+#include <vector>
+
+// System settings blocks of the two-system models (types 2, 3, 4, 5, 7): one block per control
+// system, in host byte order. The field tables below are the single description of these blocks:
+// the parameter pages are laid out from them, and a block is built from page values, page values
+// are filled from a block and two blocks are compared by walking them.
+
+// The nested pages of a system group that show its fields. The weekly program has its own
+// 28 hours in CSysFieldValues; the system kind and the time of writing are shown on the system
+// page itself.
+enum ESysPage : uint8_t
+{
+    SYS_PAGE_LOOP = 0,    // "Контур"
+    SYS_PAGE_PUMPS = 1,   // "Насосы"
+    SYS_PAGE_GRAPHS = 2,  // "Графики"
+};
+constexpr int SYS_PAGE_COUNT = 3;
+
+enum ESysFieldKind : uint8_t
+{
+    SF_NUMBER,      // the shown value times the scale, truncated toward zero
+    SF_LIST,        // index of the selected item
+    SF_LIST_PLUS1,  // index of the selected item plus 1
+    SF_CHECK,       // 1 when checked, else 0
+};
+
+struct SSysField
+{
+    ESysPage page;
+    uint16_t control;  // control id on its page (ids repeat across pages, never within one)
+    uint8_t offset;    // byte offset in the block
+    uint8_t bits;      // 16: signed 16-bit field; 8: unsigned byte
+    ESysFieldKind kind;
+    uint16_t scale;    // SF_NUMBER only; 1 otherwise
+    const char16_t* label;       // label for system kind 1 (heating), or the only label
+    const char16_t* labelKind2;  // label for system kind 2 (hot water), or nullptr when it does not vary
+    uint8_t items;     // list fields whose selection is kept within the list on a refresh: item count
+};
+
+constexpr int SYS_WEEK_SWITCH_COUNT = 28;
+// Shown and stored for "no switching"; a block hour of 25 or more reads as this on model type 2.
+constexpr uint8_t SYS_WEEK_NO_SWITCH = 24;
+
+struct SSysLayout
+{
+    int type_dev;
+    int size;            // block size in bytes
+    int weekOffset;      // first of the 28 (hour, minute) pairs
+    bool keepByte4;      // byte 4 is taken over from the block last read (types 3 and 7)
+    const std::vector<SSysField>* fields;
+};
+
+// Layout of a model's system blocks, or nullptr for a model without them.
+const SSysLayout* GetSysLayout(int type_dev);
+// The fields of a model's system blocks in block order (empty for a model without them).
+std::span<const SSysField> GetSysFields(int type_dev);
+// The field a control of a page edits, or nullptr.
+const SSysField* FindSysField(int type_dev, ESysPage page, int control);
+// The label a field's control shows while the system has the given kind.
+QString GetSysFieldLabel(const SSysField& field, int systemKind);
+
+// What the pages of one system group show: "control id → value" per page, plus the values that
+// are only taken over (system kind, byte 4), the time of writing and the weekly program hours.
+class CSysFieldValues
+{
+public:
+    CSysFieldValues();
+
+    void Set(ESysPage page, int control, double value);
+    // The value of a control, or `otherwise` when the page never set it.
+    double Get(ESysPage page, int control, double otherwise = 0.0) const;
+    bool Has(ESysPage page, int control) const;
+    const std::map<std::pair<int, int>, double>& All() const { return m_values; }
+
+    uint8_t systemKind = 0;   // byte 5
+    uint8_t byte4 = 0;        // kept for types 3 and 7 only
+    uint32_t timeWritten = 0; // packed date/time of the last writing (bytes 0..3), shown only
+    // Hour of each switching time in block order; minutes are always 0.
+    std::array<uint8_t, SYS_WEEK_SWITCH_COUNT> weekHours{};
+
+private:
+    std::map<std::pair<int, int>, double> m_values;
+};
+
+// The block a page's values stand for: zeros where no field is named, the time of writing 0.
+// Empty for a model without system blocks. A field whose control the values do not hold stays 0.
+std::vector<uint8_t> BuildSystemBlock(int type_dev, const CSysFieldValues& values);
+// The page values a block stands for; false (and `values` untouched) for a model without system
+// blocks or a block of the wrong size.
+bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldValues& values);
+// True when any named field differs (the weekly program by its hours only). Blocks of a wrong
+// size, or of a model without system blocks, always differ.
+bool SystemBlocksDiffer(int type_dev, std::span<const uint8_t> a, std::span<const uint8_t> b);
+
+// Number held in a field for a shown value: value times scale, truncated toward zero, kept
+// within the field's width. A value a hair below a whole step (0.29 × 100 = 28.999…) counts as
+// the step it was typed as.
+int32_t ScaleToField(double value, unsigned scale, unsigned bits);

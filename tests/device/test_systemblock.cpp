@@ -1,0 +1,393 @@
+#include "device/modeltable.h"
+#include "device/systemblock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <set>
+
+namespace {
+
+const int kTwoSystemModels[] = {2, 3, 4, 5, 7};
+
+int16_t Read16(const std::vector<uint8_t>& b, size_t at)
+{
+    return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
+}
+
+void Put16(std::vector<uint8_t>& b, size_t at, int16_t v)
+{
+    b[at] = static_cast<uint8_t>(static_cast<uint16_t>(v) & 0xFF);
+    b[at + 1] = static_cast<uint8_t>(static_cast<uint16_t>(v) >> 8);
+}
+
+// Bytes of a layout that some field, the kind, byte 4 (where kept) or a weekly hour names.
+std::set<int> NamedBytes(int type_dev)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    std::set<int> named{5};
+    if (layout->keepByte4)
+        named.insert(4);
+    for (const SSysField& f : GetSysFields(type_dev)) {
+        named.insert(f.offset);
+        if (f.bits == 16)
+            named.insert(f.offset + 1);
+    }
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
+        named.insert(layout->weekOffset + 2 * i);
+    return named;
+}
+
+// A block full of noise whose named fields hold values a page can show and give back unchanged.
+std::vector<uint8_t> NoisyBlock(int type_dev, std::mt19937& rng)
+{
+    const SSysLayout* layout = GetSysLayout(type_dev);
+    std::vector<uint8_t> b(static_cast<size_t>(layout->size));
+    for (auto& byte : b)
+        byte = static_cast<uint8_t>(rng());
+    for (const SSysField& f : GetSysFields(type_dev)) {
+        if (f.kind == SF_CHECK)
+            b[f.offset] = static_cast<uint8_t>(rng() & 1);
+        else if (f.items > 0)
+            Put16(b, f.offset, static_cast<int16_t>(1 + rng() % f.items));
+    }
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
+        b[static_cast<size_t>(layout->weekOffset + 2 * i)] = static_cast<uint8_t>(rng() % 25);
+    return b;
+}
+
+TEST(SystemBlock, LayoutsOfTheTwoSystemModels)
+{
+    const int sizes[] = {0, 0, 140, 188, 188, 188, 0, 188};
+    for (int t = 0; t <= 7; ++t) {
+        const SSysLayout* layout = GetSysLayout(t);
+        EXPECT_EQ(layout ? layout->size : 0, sizes[t]) << t;
+        EXPECT_EQ(GetSysFields(t).empty(), sizes[t] == 0) << t;
+    }
+    EXPECT_EQ(GetSysLayout(2)->weekOffset, 72);
+    EXPECT_EQ(GetSysLayout(5)->weekOffset, 132);
+    EXPECT_TRUE(BuildSystemBlock(1, CSysFieldValues()).empty());
+    EXPECT_EQ(GetSysFields(2).size(), 35u);
+    EXPECT_EQ(GetSysFields(3).size(), 48u);
+    EXPECT_EQ(GetSysFields(4).size(), 52u);
+    EXPECT_EQ(GetSysFields(5).size(), 55u);
+}
+
+TEST(SystemBlock, FieldsFitTheBlockAndNeverOverlap)
+{
+    for (int t : kTwoSystemModels) {
+        const SSysLayout* layout = GetSysLayout(t);
+        std::set<int> used;
+        std::set<std::pair<int, int>> controls;
+        for (const SSysField& f : GetSysFields(t)) {
+            EXPECT_GE(f.offset, 6) << t << " control " << f.control;  // time of writing, byte 4, kind
+            EXPECT_TRUE(f.bits == 8 || f.bits == 16);
+            EXPECT_TRUE(controls.insert({f.page, f.control}).second) << t << " control " << f.control;
+            for (int i = 0; i < f.bits / 8; ++i) {
+                const int at = f.offset + i;
+                EXPECT_TRUE(at < layout->weekOffset || at >= layout->weekOffset + 56) << t << ' ' << at;
+                EXPECT_LT(at, layout->size);
+                EXPECT_TRUE(used.insert(at).second) << t << " byte " << at;
+            }
+        }
+    }
+}
+
+TEST(SystemBlock, SixteenBitFieldsAreThoseTheWireConversionSwaps)
+{
+    // The 16-bit words of each layout as the wire conversion knows them.
+    auto range = [](std::set<int>& s, int from, int to) {
+        for (int o = from; o <= to; o += 2)
+            s.insert(o);
+    };
+    std::set<int> w05, w0432, w1732;
+    range(w05, 8, 64), w05.insert(68), w05.insert(70), range(w05, 130, 138);
+    range(w0432, 8, 82), range(w0432, 88, 98), range(w0432, 102, 112), range(w0432, 116, 130);
+    range(w1732, 8, 82), w1732.insert({88, 90, 94, 96, 98}), range(w1732, 102, 112), range(w1732, 116, 130);
+    const std::set<int>* words[] = {nullptr, nullptr, &w05, &w0432, &w0432, &w1732, nullptr, &w0432};
+    for (int t : kTwoSystemModels) {
+        for (const SSysField& f : GetSysFields(t)) {
+            const bool isWord = words[t]->count(f.offset) != 0;
+            const bool insideWord = words[t]->count(f.offset - 1) != 0;
+            EXPECT_EQ(f.bits == 16, isWord) << t << " offset " << int(f.offset);
+            EXPECT_FALSE(insideWord) << t << " offset " << int(f.offset);
+        }
+    }
+}
+
+TEST(SystemBlock, UnnamedBytesOfType2)
+{
+    std::set<int> unnamed;
+    const std::set<int> named = NamedBytes(2);
+    for (int at = 4; at < 140; ++at) {
+        if (!named.count(at) && !(at >= 72 && at < 128 && at % 2 == 1))  // weekly minutes
+            unnamed.insert(at);
+    }
+    EXPECT_EQ(unnamed, (std::set<int>{4, 6, 10, 11, 66, 68, 69, 70, 71, 128, 130, 131}));
+}
+
+TEST(SystemBlock, RoundTripKeepsEveryNamedFieldAndZeroesTheRest)
+{
+    std::mt19937 rng(20251231);
+    for (int t : kTwoSystemModels) {
+        const SSysLayout* layout = GetSysLayout(t);
+        const std::set<int> named = NamedBytes(t);
+        for (int round = 0; round < 20; ++round) {
+            const std::vector<uint8_t> block = NoisyBlock(t, rng);
+            CSysFieldValues values;
+            ASSERT_TRUE(FillSystemFields(t, block, values));
+            const std::vector<uint8_t> built = BuildSystemBlock(t, values);
+            ASSERT_EQ(built.size(), block.size());
+            for (int at = 0; at < layout->size; ++at) {
+                const auto i = static_cast<size_t>(at);
+                if (named.count(at))
+                    EXPECT_EQ(built[i], block[i]) << "model " << t << " byte " << at;
+                else
+                    EXPECT_EQ(built[i], 0) << "model " << t << " byte " << at;
+            }
+            EXPECT_FALSE(SystemBlocksDiffer(t, block, built)) << t;
+        }
+    }
+}
+
+TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
+{
+    std::vector<uint8_t> b2(140, 0);
+    Put16(b2, 16, 2150);
+    Put16(b2, 8, 5);
+    Put16(b2, 136, 250);
+    Put16(b2, 42, -150);
+    b2[0] = 0x78, b2[1] = 0x56, b2[2] = 0x34, b2[3] = 0x12;
+    b2[5] = 2;
+    CSysFieldValues v;
+    ASSERT_TRUE(FillSystemFields(2, b2, v));
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1099), 21.5);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1097), 0.5);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1224), 0.25);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_GRAPHS, 1219), -1.5);
+    EXPECT_EQ(v.timeWritten, 0x12345678u);
+    EXPECT_EQ(v.systemKind, 2);
+    // The time of writing is never sent back.
+    const std::vector<uint8_t> built = BuildSystemBlock(2, v);
+    EXPECT_EQ(built[0] | built[1] | built[2] | built[3], 0);
+    EXPECT_EQ(built[5], 2);
+
+    std::vector<uint8_t> b3(188, 0);
+    Put16(b3, 16, 65);
+    ASSERT_TRUE(FillSystemFields(3, b3, v));
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1099), 65.0);
+    EXPECT_FALSE(FillSystemFields(3, std::vector<uint8_t>(140), v));
+    EXPECT_FALSE(FillSystemFields(6, std::vector<uint8_t>(188), v));
+}
+
+TEST(SystemBlock, PageValuesAreStoredWithTheirFieldsScale)
+{
+    struct Case
+    {
+        int type_dev;
+        ESysPage page;
+        int control;
+        double shown;
+        size_t offset;
+        int16_t stored;
+    };
+    const Case cases[] = {
+        {2, SYS_PAGE_LOOP, 1099, 21.5, 16, 2150},
+        {2, SYS_PAGE_LOOP, 1224, 0.25, 136, 250},
+        {2, SYS_PAGE_LOOP, 1226, 2.5, 138, 2500},
+        {2, SYS_PAGE_LOOP, 1097, 0.3, 8, 3},
+        {2, SYS_PAGE_LOOP, 1102, -0.29, 18, -29},
+        {2, SYS_PAGE_LOOP, 1105, 192, 44, 19200},
+        {2, SYS_PAGE_GRAPHS, 1107, 70, 28, 7000},
+        {2, SYS_PAGE_GRAPHS, 1220, 1.23, 64, 123},
+        {2, SYS_PAGE_PUMPS, 1228, 240, 134, 240},
+        {3, SYS_PAGE_LOOP, 1099, 65, 16, 65},
+        {3, SYS_PAGE_LOOP, 1105, -64, 24, -64},
+        {3, SYS_PAGE_LOOP, 1107, 15, 92, 15},
+        {3, SYS_PAGE_GRAPHS, 1107, 70, 38, 70},
+        {3, SYS_PAGE_GRAPHS, 1222, 95, 68, 95},
+        {3, SYS_PAGE_PUMPS, 1252, 30, 102, 30},
+        {3, SYS_PAGE_PUMPS, 1258, 255, 108, 255},
+        {4, SYS_PAGE_PUMPS, 1271, 0.25, 116, 25},
+        {4, SYS_PAGE_PUMPS, 1273, 0.07, 118, 7},
+        {4, SYS_PAGE_LOOP, 1108, 1.6, 128, 160},
+        {4, SYS_PAGE_LOOP, 1107, 12, 92, 12},
+        {5, SYS_PAGE_LOOP, 1107, 12, 88, 12},
+        {5, SYS_PAGE_LOOP, 1111, 99.9, 94, 999},
+        {5, SYS_PAGE_LOOP, 1112, 0.1, 96, 1},
+        {7, SYS_PAGE_LOOP, 1100, 240, 14, 240},
+    };
+    for (const Case& c : cases) {
+        CSysFieldValues v;
+        v.Set(c.page, c.control, c.shown);
+        const std::vector<uint8_t> b = BuildSystemBlock(c.type_dev, v);
+        EXPECT_EQ(Read16(b, c.offset), c.stored) << "model " << c.type_dev << " control " << c.control;
+        // Nothing else is written.
+        int nonzero = 0;
+        for (size_t i = 0; i < b.size(); ++i)
+            nonzero += (i != c.offset && i != c.offset + 1 && b[i] != 0 && b[i] != SYS_WEEK_NO_SWITCH) ? 1 : 0;
+        EXPECT_EQ(nonzero, 0) << "model " << c.type_dev << " control " << c.control;
+    }
+}
+
+TEST(SystemBlock, ByteFourIsTakenOverOnTypes3And7Only)
+{
+    for (int t : kTwoSystemModels) {
+        std::vector<uint8_t> b(static_cast<size_t>(GetSysLayout(t)->size), 0);
+        b[4] = 7;
+        b[5] = 1;
+        CSysFieldValues v;
+        ASSERT_TRUE(FillSystemFields(t, b, v));
+        const std::vector<uint8_t> built = BuildSystemBlock(t, v);
+        EXPECT_EQ(built[4], (t == 3 || t == 7) ? 7 : 0) << t;
+        EXPECT_EQ(built[5], 1) << t;
+    }
+}
+
+TEST(SystemBlock, EmergencySensorListOfType2StaysWithinItsSixItems)
+{
+    struct Case
+    {
+        int16_t stored;
+        double item;
+        int16_t rebuilt;
+    };
+    const Case cases[] = {{0, 0, 1}, {1, 0, 1}, {4, 3, 4}, {6, 5, 6}, {9, 5, 6}, {-3, 0, 1}};
+    for (const Case& c : cases) {
+        std::vector<uint8_t> b(140, 0);
+        Put16(b, 20, c.stored);
+        CSysFieldValues v;
+        ASSERT_TRUE(FillSystemFields(2, b, v));
+        EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1096), c.item) << c.stored;
+        EXPECT_EQ(Read16(BuildSystemBlock(2, v), 20), c.rebuilt) << c.stored;
+    }
+    // The other models show the stored number minus one as it is.
+    std::vector<uint8_t> b(188, 0);
+    Put16(b, 32, 3);
+    b[115] = 2;
+    CSysFieldValues v;
+    ASSERT_TRUE(FillSystemFields(3, b, v));
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1096), 2);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_PUMPS, 1096), 1);
+}
+
+TEST(SystemBlock, RegulationTypeOfType5IsByte93)
+{
+    std::vector<uint8_t> b(188, 0);
+    b[93] = 2;
+    CSysFieldValues v;
+    ASSERT_TRUE(FillSystemFields(5, b, v));
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1101), 2);
+    v.Set(SYS_PAGE_LOOP, 1101, 1);
+    v.Set(SYS_PAGE_LOOP, 1107, -64);
+    const std::vector<uint8_t> built = BuildSystemBlock(5, v);
+    EXPECT_EQ(built[93], 1);
+    EXPECT_EQ(built[92], 0);
+    EXPECT_EQ(Read16(built, 88), -64);
+    EXPECT_EQ(FindSysField(4, SYS_PAGE_LOOP, 1101), nullptr);
+}
+
+TEST(SystemBlock, WeeklyProgramHours)
+{
+    for (int t : {2, 3}) {
+        const SSysLayout* layout = GetSysLayout(t);
+        std::vector<uint8_t> b(static_cast<size_t>(layout->size), 0);
+        const auto at = [&](int i) { return static_cast<size_t>(layout->weekOffset + 2 * i); };
+        b[at(0)] = 6, b[at(0) + 1] = 30;
+        b[at(1)] = 24;
+        b[at(27)] = 25;
+        b[at(26)] = 200;
+        CSysFieldValues v;
+        ASSERT_TRUE(FillSystemFields(t, b, v));
+        EXPECT_EQ(v.weekHours[0], 6);
+        EXPECT_EQ(v.weekHours[1], 24);
+        // Only type 2 pages clip a stored hour of 25 or more to "no switching".
+        EXPECT_EQ(v.weekHours[27], t == 2 ? 24 : 25) << t;
+        EXPECT_EQ(v.weekHours[26], t == 2 ? 24 : 200) << t;
+        const std::vector<uint8_t> built = BuildSystemBlock(t, v);
+        EXPECT_EQ(built[at(0)], 6);
+        EXPECT_EQ(built[at(0) + 1], 0) << "minutes are always sent as 0";
+        EXPECT_EQ(built[at(27)], t == 2 ? 24 : 25);
+    }
+    // A fresh page means "no switching" everywhere.
+    const std::vector<uint8_t> fresh = BuildSystemBlock(2, CSysFieldValues());
+    for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
+        EXPECT_EQ(fresh[static_cast<size_t>(72 + 2 * i)], 24);
+}
+
+TEST(SystemBlock, ComparisonLooksAtNamedFieldsOnly)
+{
+    std::mt19937 rng(7);
+    for (int t : kTwoSystemModels) {
+        const SSysLayout* layout = GetSysLayout(t);
+        const std::vector<uint8_t> base = NoisyBlock(t, rng);
+        const std::set<int> named = NamedBytes(t);
+        for (int at = 0; at < layout->size; ++at) {
+            std::vector<uint8_t> other = base;
+            other[static_cast<size_t>(at)] ^= 0x01;
+            EXPECT_EQ(SystemBlocksDiffer(t, base, other), named.count(at) != 0) << "model " << t << " byte " << at;
+        }
+        EXPECT_FALSE(SystemBlocksDiffer(t, base, base));
+        EXPECT_TRUE(SystemBlocksDiffer(t, base, std::vector<uint8_t>(base.begin(), base.end() - 1)));
+    }
+    EXPECT_TRUE(SystemBlocksDiffer(1, std::vector<uint8_t>(72), std::vector<uint8_t>(72)));
+}
+
+TEST(SystemBlock, ChangedPageValueSetsTheChangeFlag)
+{
+    std::mt19937 rng(99);
+    const std::vector<uint8_t> doc = NoisyBlock(4, rng);
+    CSysFieldValues page;
+    ASSERT_TRUE(FillSystemFields(4, doc, page));
+    EXPECT_FALSE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+    page.Set(SYS_PAGE_PUMPS, 1271, page.Get(SYS_PAGE_PUMPS, 1271) + 0.01);
+    EXPECT_TRUE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+    ASSERT_TRUE(FillSystemFields(4, doc, page));
+    page.weekHours[5] = static_cast<uint8_t>((page.weekHours[5] + 1) % 24);
+    EXPECT_TRUE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+}
+
+TEST(SystemBlock, ScaleToFieldTruncatesTowardZeroButKeepsTypedDecimals)
+{
+    struct Case
+    {
+        double value;
+        unsigned scale;
+        unsigned bits;
+        int32_t stored;
+    };
+    const Case cases[] = {
+        {0.29, 100, 16, 29},      {0.57, 100, 16, 57},     {1.005, 1000, 16, 1005}, {-0.29, 100, 16, -29},
+        {21.499, 100, 16, 2149},  {21.4999, 10, 16, 214},  {-0.019, 100, 16, -1},   {0.0099, 100, 16, 0},
+        {400, 100, 16, 32767},    {-400, 100, 16, -32768}, {NAN, 100, 16, 0},       {-1, 1, 8, 0},
+        {300, 1, 8, 255},         {2.9, 1, 8, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ScaleToField(c.value, c.scale, c.bits), c.stored) << c.value << " x" << c.scale;
+}
+
+TEST(SystemBlock, LabelsFollowTheSystemKind)
+{
+    const SSysField* period = FindSysField(3, SYS_PAGE_LOOP, 1098);
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(GetSysFieldLabel(*period, 1), QString::fromUtf16(u"Период управления, мин"));
+    EXPECT_EQ(GetSysFieldLabel(*period, 2), QString::fromUtf16(u"Максимальный период, сек"));
+    const SSysField* period2 = FindSysField(2, SYS_PAGE_LOOP, 1098);
+    ASSERT_NE(period2, nullptr);
+    EXPECT_EQ(GetSysFieldLabel(*period2, 2), QString::fromUtf16(u"Максимальный период"));
+    const SSysField* heatOff = FindSysField(7, SYS_PAGE_LOOP, 1107);
+    ASSERT_NE(heatOff, nullptr);
+    const QString kind1 = GetSysFieldLabel(*heatOff, 1);
+    EXPECT_EQ(kind1[0].unicode(), u'T') << "label 1244 starts with a Latin T";
+    EXPECT_EQ(kind1.mid(1), QString::fromUtf16(u"нв отключения отопления, °С"));
+    EXPECT_EQ(GetSysFieldLabel(*heatOff, 2), QString::fromUtf16(u"Приоритет ГВС в системе \"СО+ГВ\""));
+    const SSysField* stroke = FindSysField(5, SYS_PAGE_LOOP, 1100);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_EQ(GetSysFieldLabel(*stroke, 2), QString::fromUtf16(u"Время полного хода, сек"));
+    // Same control number, different pages, different fields.
+    EXPECT_EQ(FindSysField(3, SYS_PAGE_GRAPHS, 1252)->offset, 87);
+    EXPECT_EQ(FindSysField(3, SYS_PAGE_PUMPS, 1252)->offset, 102);
+}
+
+}  // namespace
