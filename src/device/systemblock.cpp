@@ -1,6 +1,7 @@
 #include "device/systemblock.h"
 
 #include "device/modeltable.h"
+#include "device/wireconv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,14 +12,16 @@ int32_t ReadField(std::span<const uint8_t> block, const SSysField& f)
 {
     if (f.bits == 8)
         return block[f.offset];
-    return static_cast<int16_t>(static_cast<uint16_t>(block[f.offset] | (block[f.offset + 1u] << 8)));
+    return static_cast<int16_t>(HostU16(&block[f.offset]));
 }
 
-void WriteField(std::vector<uint8_t>& block, const SSysField& f, int32_t value)
+void WriteField(QByteArray& block, const SSysField& f, int32_t value)
 {
-    block[f.offset] = static_cast<uint8_t>(value & 0xFF);
-    if (f.bits == 16)
-        block[f.offset + 1u] = static_cast<uint8_t>((value >> 8) & 0xFF);
+    auto* p = reinterpret_cast<uint8_t*>(block.data()) + f.offset;
+    if (f.bits == 8)
+        *p = static_cast<uint8_t>(value);
+    else
+        PutHostU16(p, static_cast<uint16_t>(value));
 }
 
 bool FieldsEqual(std::span<const uint8_t> a, std::span<const uint8_t> b, const SSysField& f)
@@ -67,10 +70,9 @@ int32_t ShownToField(const SSysField& f, double shown)
 constexpr int kKindOffset = 5;
 constexpr int kByte4Offset = 4;
 
-uint32_t ReadLE32(std::span<const uint8_t> block)
+std::span<const uint8_t> Bytes(const QByteArray& a)
 {
-    return static_cast<uint32_t>(block[0]) | static_cast<uint32_t>(block[1]) << 8 |
-           static_cast<uint32_t>(block[2]) << 16 | static_cast<uint32_t>(block[3]) << 24;
+    return {ByteData(a), static_cast<size_t>(a.size())};
 }
 
 }  // namespace
@@ -134,21 +136,21 @@ bool CSysFieldValues::Has(ESysPage page, int control) const
     return m_values.count({page, control}) != 0;
 }
 
-std::vector<uint8_t> BuildSystemBlock(int type_dev, const CSysFieldValues& values)
+QByteArray BuildSystemBlock(int type_dev, const CSysFieldValues& values)
 {
     const SSysLayout* layout = GetSysLayout(type_dev);
     if (!layout)
         return {};
-    std::vector<uint8_t> block(static_cast<size_t>(layout->size), 0);
-    block[kKindOffset] = values.systemKind;
+    QByteArray block(layout->size, '\0');
+    block[kKindOffset] = static_cast<char>(values.systemKind);
     if (layout->keepByte4)
-        block[kByte4Offset] = values.byte4;
+        block[kByte4Offset] = static_cast<char>(values.byte4);
     for (const SSysField& f : *layout->fields) {
         if (values.Has(f.page, f.control))
             WriteField(block, f, ShownToField(f, values.Get(f.page, f.control)));
     }
     for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
-        block[static_cast<size_t>(layout->weekOffset + 2 * i)] = values.weekHours[static_cast<size_t>(i)];
+        block[layout->weekOffset + 2 * i] = static_cast<char>(values.weekHours[static_cast<size_t>(i)]);
     return block;
 }
 
@@ -158,7 +160,7 @@ bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldVal
     if (!layout || block.size() != static_cast<size_t>(layout->size))
         return false;
     values = CSysFieldValues();
-    values.timeWritten = ReadLE32(block);
+    values.timeWritten = HostU32(block.data());
     values.systemKind = block[kKindOffset];
     values.byte4 = layout->keepByte4 ? block[kByte4Offset] : 0;
     for (const SSysField& f : *layout->fields)
@@ -192,4 +194,14 @@ bool SystemBlocksDiffer(int type_dev, std::span<const uint8_t> a, std::span<cons
             return true;
     }
     return false;
+}
+
+bool FillSystemFields(int type_dev, const QByteArray& block, CSysFieldValues& values)
+{
+    return FillSystemFields(type_dev, Bytes(block), values);
+}
+
+bool SystemBlocksDiffer(int type_dev, const QByteArray& a, const QByteArray& b)
+{
+    return SystemBlocksDiffer(type_dev, Bytes(a), Bytes(b));
 }

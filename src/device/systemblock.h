@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -91,15 +92,17 @@ private:
     std::map<std::pair<int, int>, double> m_values;
 };
 
-// The block a page's values stand for: zeros where no field is named, the time of writing 0.
+// The block (host order) a page's values stand for: zeros where no field is named, the time of writing 0.
 // Empty for a model without system blocks. A field whose control the values do not hold stays 0.
-std::vector<uint8_t> BuildSystemBlock(int type_dev, const CSysFieldValues& values);
+QByteArray BuildSystemBlock(int type_dev, const CSysFieldValues& values);
 // The page values a block stands for; false (and `values` untouched) for a model without system
 // blocks or a block of the wrong size.
 bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldValues& values);
+bool FillSystemFields(int type_dev, const QByteArray& block, CSysFieldValues& values);
 // True when any named field differs (the weekly program by its hours only). Blocks of a wrong
 // size, or of a model without system blocks, always differ.
 bool SystemBlocksDiffer(int type_dev, std::span<const uint8_t> a, std::span<const uint8_t> b);
+bool SystemBlocksDiffer(int type_dev, const QByteArray& a, const QByteArray& b);
 
 // Number held in a field for a shown value: value times scale, truncated toward zero, kept
 // within the field's width. A value a hair below a whole step (0.29 × 100 = 28.999…) counts as

@@ -1,4 +1,6 @@
 #include "device/archfield.h"
+#include "device/archfieldcatalog.h"
+#include "device/rzkdataitem.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +99,118 @@ TEST(ArchField, ByteFieldsIgnoreBitsAboveTheirWidth)
     EXPECT_EQ(FormatArchField(AF_K5_TA, 0x150), U(u"16"));
     EXPECT_EQ(FormatArchField(AF_EVENTS, 0x1234), QStringLiteral("0x34"));
     EXPECT_EQ(FormatArchField(AF_T1, 0x12345), U(u"90.29"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchCatalogue, NamesHeadersAndUnits)
+{
+    struct Case
+    {
+        int id;
+        const char16_t* name;
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {0, u"Средняя задающая температура", u"Tзд, °С"},
+        {5, u"Cобытия", u"Cобытия"},
+        {7, u"Время работы реле K1", u"Траб1, с"},
+        {11, u"Максимальное отклонение в течении часа", u"макс(T1-Tзд), °С"},
+        {19, u"Контрольная сумма", u"Crc"},
+        {21, u"Задающая температура системы B", u"TB, °С"},
+        {29, u"Усреднённое измеренное давление по входу I1", u"P1, МПа"},
+        {33, u"Аппаратные события", u"События"},
+        {37, u"Наработка насоса Н4", u"Н4, с"},
+        {38, u"Задающая температура системы A", u"TA, °С"},
+        {46, u"Температура кристалла", u"Tcpu, °С"},
+        {49, u"Режим работы контура A", u"Режим A"},
+        {50, u"Режим работы контура B", u"Режим B"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetArchFieldName(c.id), U(c.name)) << c.id;
+        EXPECT_EQ(GetArchColumnTitle(c.id), U(c.title)) << c.id;
+    }
+    EXPECT_TRUE(GetArchFieldName(51).isEmpty());
+    EXPECT_TRUE(GetArchColumnTitle(-1).isEmpty());
+    // Ids that exist twice share their texts and differ only in conversion.
+    for (int id = 38; id <= 46; ++id) {
+        EXPECT_EQ(GetArchFieldName(id), GetArchFieldName(id - 18)) << id;
+        EXPECT_EQ(GetArchColumnTitle(id), GetArchColumnTitle(id - 18)) << id;
+    }
+}
+
+TEST(ArchCatalogue, LookAlikeLettersAreKeptApart)
+{
+    EXPECT_EQ(GetArchFieldHeader(5)[0].unicode(), u'C');         // Latin C
+    EXPECT_EQ(GetArchFieldHeader(33)[0].unicode(), 0x0421);      // Cyrillic С
+    EXPECT_EQ(GetArchFieldHeader(0)[0].unicode(), u'T');         // Latin T
+    EXPECT_EQ(GetArchFieldHeader(7)[0].unicode(), 0x0422);       // Cyrillic Т
+    EXPECT_EQ(GetArchFieldHeader(34)[0].unicode(), 0x041D);      // Cyrillic Н
+    EXPECT_EQ(GetArchFieldName(9).back(), QChar(u'1'));
+    EXPECT_TRUE(GetArchFieldName(9).contains(QStringLiteral("H1")));  // Latin H of the relay
+}
+
+TEST(ArchCatalogue, ColumnsPerModel)
+{
+    const size_t counts[] = {0, 20, 20, 16, 20, 20, 20, 10, 0};
+    for (int t = 0; t <= 8; ++t)
+        EXPECT_EQ(GetArchColumns(t).size(), counts[t]) << t;
+    auto ids = [](int t) {
+        std::vector<int> v;
+        for (const SArchColumn& c : GetArchColumns(t))
+            v.push_back(c.id);
+        return v;
+    };
+    EXPECT_EQ(ids(4), (std::vector<int>{49, 29, 38, 40, 41, 42, 43, 50, 30, 39, 44, 45, 17, 18, 33, 34, 35, 36, 37, 46}));
+    EXPECT_EQ(ids(7), (std::vector<int>{47, 34, 35, 48, 36, 37, 17, 18, 33, 46}));
+    EXPECT_EQ(ids(5), ids(4));
+    EXPECT_EQ(ids(6), ids(1));
+    // Models 2, 4 and 5 read the same record bytes in the same column order.
+    const auto c2 = GetArchColumns(2);
+    const auto c4 = GetArchColumns(4);
+    for (size_t i = 0; i < c2.size(); ++i) {
+        EXPECT_EQ(c2[i].offset, c4[i].offset) << i;
+        EXPECT_EQ(c2[i].raw, c4[i].raw) << i;
+    }
+}
+
+TEST(ArchCatalogue, CellsOfARecord)
+{
+    // A kind 3 record: T0 = 23.45 °С, relay K1 12.5 s, pump type "HT" / loop type "ГВ",
+    // pump mode "АВТО" / loop mode "НИЖЕ", inputs 0x0A / outputs 0x03, check byte 0.
+    std::vector<uint8_t> rec(ARCH_REC_SIZE, 0);
+    rec[4] = 0x29, rec[5] = 0x09;
+    rec[16] = 125;
+    rec[28] = 0x24;
+    rec[29] = 0x31;
+    rec[30] = 0x3A;
+    const auto cols = GetArchColumns(1);
+    const char16_t* expected[] = {u"23.45", u"0.00", u"0.00", u"0.00", u"0.00", u"0x00", u"0x00", u"12.5", u"0.0",
+                                  u"0.0",   u"0.0",  u"0.00", u"0.00", u"HT",   u"ГВ",   u"АВТО", u"НИЖЕ", u"0x0A",
+                                  u"0x03",  u"0x00"};
+    ASSERT_EQ(cols.size(), std::size(expected));
+    for (size_t i = 0; i < cols.size(); ++i)
+        EXPECT_EQ(FormatArchColumn(cols[i], rec), U(expected[i])) << "column " << i + 1;
+
+    // A kind 5 record of model 3: TA byte 0x50 is 16 °С, mode A word 0x4001 is "АВТК; ОТКЛ".
+    std::vector<uint8_t> rec5(ARCH_REC_SIZE, 0);
+    rec5[4] = 0x50;
+    rec5[24] = 0x01, rec5[25] = 0x40;
+    const auto cols3 = GetArchColumns(3);
+    EXPECT_EQ(FormatArchColumn(cols3[0], rec5), U(u"АВТК; ОТКЛ"));
+    EXPECT_EQ(FormatArchColumn(cols3[1], rec5), U(u"16"));
+    EXPECT_EQ(FormatArchColumn(cols3[2], rec5), U(u"ошибка"));
+    CRZKDataItem item;
+    ASSERT_EQ(item.SetBlock(5, rec5.data(), rec5.size()), 0);
+    EXPECT_EQ(FormatArchColumn(cols3[0], item), U(u"АВТК; ОТКЛ"));
+    EXPECT_EQ(FormatArchColumn(cols3[1], item), U(u"16"));
+
+    // A short record reads as zeros rather than past its end.
+    const std::vector<uint8_t> shortRec(25, 0xFF);
+    EXPECT_EQ(GetArchColumnRaw(cols3[0], shortRec), 0);
+    EXPECT_EQ(GetArchColumnRaw(cols3[1], shortRec), 0xFF);
 }
 
 }  // namespace

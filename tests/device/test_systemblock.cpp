@@ -1,4 +1,5 @@
 #include "device/modeltable.h"
+#include "device/rzkparam.h"
 #include "device/systemblock.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 namespace {
 
 const int kTwoSystemModels[] = {2, 3, 4, 5, 7};
+
+std::vector<uint8_t> Build(int type_dev, const CSysFieldValues& values)
+{
+    const QByteArray b = BuildSystemBlock(type_dev, values);
+    return std::vector<uint8_t>(b.begin(), b.end());
+}
 
 int16_t Read16(const std::vector<uint8_t>& b, size_t at)
 {
@@ -67,7 +74,7 @@ TEST(SystemBlock, LayoutsOfTheTwoSystemModels)
     }
     EXPECT_EQ(GetSysLayout(2)->weekOffset, 72);
     EXPECT_EQ(GetSysLayout(5)->weekOffset, 132);
-    EXPECT_TRUE(BuildSystemBlock(1, CSysFieldValues()).empty());
+    EXPECT_TRUE(BuildSystemBlock(1, CSysFieldValues()).isEmpty());
     EXPECT_EQ(GetSysFields(2).size(), 35u);
     EXPECT_EQ(GetSysFields(3).size(), 48u);
     EXPECT_EQ(GetSysFields(4).size(), 52u);
@@ -96,24 +103,49 @@ TEST(SystemBlock, FieldsFitTheBlockAndNeverOverlap)
 
 TEST(SystemBlock, SixteenBitFieldsAreThoseTheWireConversionSwaps)
 {
-    // The 16-bit words of each layout as the wire conversion knows them.
-    auto range = [](std::set<int>& s, int from, int to) {
-        for (int o = from; o <= to; o += 2)
-            s.insert(o);
-    };
-    std::set<int> w05, w0432, w1732;
-    range(w05, 8, 64), w05.insert(68), w05.insert(70), range(w05, 130, 138);
-    range(w0432, 8, 82), range(w0432, 88, 98), range(w0432, 102, 112), range(w0432, 116, 130);
-    range(w1732, 8, 82), w1732.insert({88, 90, 94, 96, 98}), range(w1732, 102, 112), range(w1732, 116, 130);
-    const std::set<int>* words[] = {nullptr, nullptr, &w05, &w0432, &w0432, &w1732, nullptr, &w0432};
     for (int t : kTwoSystemModels) {
+        const SWireLayout* wire = GetSystemLayout(t);
+        ASSERT_NE(wire, nullptr) << t;
+        EXPECT_EQ(wire->size, GetSysLayout(t)->size) << t;
+        std::set<int> words;
+        for (const SWireRun& run : wire->runs) {
+            if (run.width == 4) {
+                EXPECT_EQ(run.offset, 0) << "only the time of writing is 32 bits wide";
+                continue;
+            }
+            for (int i = 0; i < run.count; ++i)
+                words.insert(run.offset + 2 * i);
+        }
         for (const SSysField& f : GetSysFields(t)) {
-            const bool isWord = words[t]->count(f.offset) != 0;
-            const bool insideWord = words[t]->count(f.offset - 1) != 0;
-            EXPECT_EQ(f.bits == 16, isWord) << t << " offset " << int(f.offset);
-            EXPECT_FALSE(insideWord) << t << " offset " << int(f.offset);
+            EXPECT_EQ(f.bits == 16, words.count(f.offset) != 0) << t << " offset " << int(f.offset);
+            EXPECT_EQ(words.count(f.offset - 1), 0u) << t << " offset " << int(f.offset);
         }
     }
+}
+
+TEST(SystemBlock, FieldsOfABlockAsTheDeviceSendsIt)
+{
+    // Device order: 16-bit fields big-endian. 0x0866 = 2150 at offset 16, 250 at offset 136.
+    QByteArray wire(140, '\0');
+    wire[5] = 1;
+    wire[16] = 0x08, wire[17] = 0x66;
+    wire[21] = 3;  // emergency sensor 3
+    wire[136] = 0x00, wire[137] = static_cast<char>(0xFA);
+    _SYSTEM_RZK05 rec;
+    ASSERT_TRUE(rec.FromWire(wire));
+    CSysFieldValues v;
+    ASSERT_TRUE(FillSystemFields(2, rec.ToHost(), v));
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1099), 21.5);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1224), 0.25);
+    EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1096), 2);
+    // ... and back: the built block goes to the device through the same record.
+    _SYSTEM_RZK05 out;
+    ASSERT_TRUE(out.FromHost(BuildSystemBlock(2, v)));
+    const QByteArray sent = out.ToWire();
+    EXPECT_EQ(static_cast<uint8_t>(sent[16]), 0x08);
+    EXPECT_EQ(static_cast<uint8_t>(sent[17]), 0x66);
+    EXPECT_EQ(static_cast<uint8_t>(sent[137]), 0xFA);
+    EXPECT_FALSE(SystemBlocksDiffer(2, rec.ToHost(), BuildSystemBlock(2, v)));
 }
 
 TEST(SystemBlock, UnnamedBytesOfType2)
@@ -137,7 +169,7 @@ TEST(SystemBlock, RoundTripKeepsEveryNamedFieldAndZeroesTheRest)
             const std::vector<uint8_t> block = NoisyBlock(t, rng);
             CSysFieldValues values;
             ASSERT_TRUE(FillSystemFields(t, block, values));
-            const std::vector<uint8_t> built = BuildSystemBlock(t, values);
+            const std::vector<uint8_t> built = Build(t, values);
             ASSERT_EQ(built.size(), block.size());
             for (int at = 0; at < layout->size; ++at) {
                 const auto i = static_cast<size_t>(at);
@@ -169,7 +201,7 @@ TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
     EXPECT_EQ(v.timeWritten, 0x12345678u);
     EXPECT_EQ(v.systemKind, 2);
     // The time of writing is never sent back.
-    const std::vector<uint8_t> built = BuildSystemBlock(2, v);
+    const std::vector<uint8_t> built = Build(2, v);
     EXPECT_EQ(built[0] | built[1] | built[2] | built[3], 0);
     EXPECT_EQ(built[5], 2);
 
@@ -221,7 +253,7 @@ TEST(SystemBlock, PageValuesAreStoredWithTheirFieldsScale)
     for (const Case& c : cases) {
         CSysFieldValues v;
         v.Set(c.page, c.control, c.shown);
-        const std::vector<uint8_t> b = BuildSystemBlock(c.type_dev, v);
+        const std::vector<uint8_t> b = Build(c.type_dev, v);
         EXPECT_EQ(Read16(b, c.offset), c.stored) << "model " << c.type_dev << " control " << c.control;
         // Nothing else is written.
         int nonzero = 0;
@@ -239,7 +271,7 @@ TEST(SystemBlock, ByteFourIsTakenOverOnTypes3And7Only)
         b[5] = 1;
         CSysFieldValues v;
         ASSERT_TRUE(FillSystemFields(t, b, v));
-        const std::vector<uint8_t> built = BuildSystemBlock(t, v);
+        const std::vector<uint8_t> built = Build(t, v);
         EXPECT_EQ(built[4], (t == 3 || t == 7) ? 7 : 0) << t;
         EXPECT_EQ(built[5], 1) << t;
     }
@@ -260,7 +292,7 @@ TEST(SystemBlock, EmergencySensorListOfType2StaysWithinItsSixItems)
         CSysFieldValues v;
         ASSERT_TRUE(FillSystemFields(2, b, v));
         EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1096), c.item) << c.stored;
-        EXPECT_EQ(Read16(BuildSystemBlock(2, v), 20), c.rebuilt) << c.stored;
+        EXPECT_EQ(Read16(Build(2, v), 20), c.rebuilt) << c.stored;
     }
     // The other models show the stored number minus one as it is.
     std::vector<uint8_t> b(188, 0);
@@ -281,7 +313,7 @@ TEST(SystemBlock, RegulationTypeOfType5IsByte93)
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1101), 2);
     v.Set(SYS_PAGE_LOOP, 1101, 1);
     v.Set(SYS_PAGE_LOOP, 1107, -64);
-    const std::vector<uint8_t> built = BuildSystemBlock(5, v);
+    const std::vector<uint8_t> built = Build(5, v);
     EXPECT_EQ(built[93], 1);
     EXPECT_EQ(built[92], 0);
     EXPECT_EQ(Read16(built, 88), -64);
@@ -305,13 +337,13 @@ TEST(SystemBlock, WeeklyProgramHours)
         // Only type 2 pages clip a stored hour of 25 or more to "no switching".
         EXPECT_EQ(v.weekHours[27], t == 2 ? 24 : 25) << t;
         EXPECT_EQ(v.weekHours[26], t == 2 ? 24 : 200) << t;
-        const std::vector<uint8_t> built = BuildSystemBlock(t, v);
+        const std::vector<uint8_t> built = Build(t, v);
         EXPECT_EQ(built[at(0)], 6);
         EXPECT_EQ(built[at(0) + 1], 0) << "minutes are always sent as 0";
         EXPECT_EQ(built[at(27)], t == 2 ? 24 : 25);
     }
     // A fresh page means "no switching" everywhere.
-    const std::vector<uint8_t> fresh = BuildSystemBlock(2, CSysFieldValues());
+    const std::vector<uint8_t> fresh = Build(2, CSysFieldValues());
     for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
         EXPECT_EQ(fresh[static_cast<size_t>(72 + 2 * i)], 24);
 }
@@ -340,12 +372,12 @@ TEST(SystemBlock, ChangedPageValueSetsTheChangeFlag)
     const std::vector<uint8_t> doc = NoisyBlock(4, rng);
     CSysFieldValues page;
     ASSERT_TRUE(FillSystemFields(4, doc, page));
-    EXPECT_FALSE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+    EXPECT_FALSE(SystemBlocksDiffer(4, doc, Build(4, page)));
     page.Set(SYS_PAGE_PUMPS, 1271, page.Get(SYS_PAGE_PUMPS, 1271) + 0.01);
-    EXPECT_TRUE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+    EXPECT_TRUE(SystemBlocksDiffer(4, doc, Build(4, page)));
     ASSERT_TRUE(FillSystemFields(4, doc, page));
     page.weekHours[5] = static_cast<uint8_t>((page.weekHours[5] + 1) % 24);
-    EXPECT_TRUE(SystemBlocksDiffer(4, doc, BuildSystemBlock(4, page)));
+    EXPECT_TRUE(SystemBlocksDiffer(4, doc, Build(4, page)));
 }
 
 TEST(SystemBlock, ScaleToFieldTruncatesTowardZeroButKeepsTypedDecimals)
