@@ -1,29 +1,12 @@
 #include "operations/readresults.h"
 
+#include "device/rzkcurdata.h"
 #include "device/rzktime.h"
 #include "device/wireconv.h"
 
-unsigned GetCurValSize(int type_dev)
-{
-    switch (type_dev) {
-    case 1:
-    case 6:
-        return 32;
-    case 2:
-    case 3:
-    case 4:
-    case 7:
-        return 64;
-    case 5:
-        return 76;
-    default:
-        return 0;
-    }
-}
-
 bool IsCurValFaulty(int type_dev, const QByteArray& record)
 {
-    if (GetCurValSize(type_dev) == 0 || record.size() < 16)
+    if (GetCurDataSize(type_dev) == 0 || record.size() < 16)
         return false;
     return HostU16(ByteData(record) + 14) != 0;
 }

@@ -9,8 +9,6 @@
 
 // What the device commands make of a successful read before they store it.
 
-// Size of the current values record of a model (32, 64 or 76 bytes; 0 for an unknown one).
-unsigned GetCurValSize(int type_dev);
 // The device's tree icon after reading current values: faulty when the fault word at offset
 // 14 of the record (host order) is not zero. An unknown model counts as good.
 bool IsCurValFaulty(int type_dev, const QByteArray& record);

@@ -2,6 +2,7 @@
 #include "operations/readresults.h"
 #include "qstringprint.h"
 
+#include "device/rzkcurdata.h"
 #include "device/rzktime.h"
 #include "device/systemblock.h"
 #include "device/wireconv.h"
@@ -26,7 +27,7 @@ QByteArray Slot(unsigned year, unsigned month, unsigned day, unsigned hour, uint
 TEST(ReadResults, CurrentValuesFaultWordAndDeviceClock)
 {
     for (int type : {1, 2, 5, 6}) {
-        QByteArray rec(static_cast<int>(GetCurValSize(type)), '\0');
+        QByteArray rec(static_cast<int>(GetCurDataSize(type)), '\0');
         EXPECT_FALSE(IsCurValFaulty(type, rec)) << type;
         rec[15] = 0x01;  // high byte of the word at 14
         EXPECT_TRUE(IsCurValFaulty(type, rec)) << type;
