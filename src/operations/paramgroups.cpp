@@ -38,11 +38,9 @@ QByteArray NormalizedPumps(const QByteArray& pumps)
 QByteArray NormalizedSystem(int type_dev, const QByteArray& block)
 {
     CSysFieldValues values;
-    const auto bytes = std::span<const uint8_t>(ByteData(block), static_cast<size_t>(block.size()));
-    if (!FillSystemFields(type_dev, bytes, values))
+    if (!FillSystemFields(type_dev, block, values))
         return block;
-    const std::vector<uint8_t> built = BuildSystemBlock(type_dev, values);
-    return QByteArray(reinterpret_cast<const char*>(built.data()), static_cast<qsizetype>(built.size()));
+    return BuildSystemBlock(type_dev, values);
 }
 
 }  // namespace
@@ -128,8 +126,7 @@ bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, con
         return RecordsDiffer<_WEEK_RZK04>(a, b);
     case PARAM_GROUP_SYS_A:
     case PARAM_GROUP_SYS_B:
-        return SystemBlocksDiffer(type_dev, std::span<const uint8_t>(ByteData(a), size),
-                                  std::span<const uint8_t>(ByteData(b), size));
+        return SystemBlocksDiffer(type_dev, a, b);
     default:
         return true;
     }

@@ -144,15 +144,11 @@ TEST(ParamGroups, ChangingSystemBMarksSystemBOnly)
     for (int type : {2, 3, 4, 5, 7}) {
         SParamGroupSet read = GroupsOf(type, 0);
         CSysFieldValues values;
-        const auto bytes = std::span<const uint8_t>(ByteData(read.groups[PARAM_GROUP_SYS_B]),
-                                                    static_cast<size_t>(read.groups[PARAM_GROUP_SYS_B].size()));
-        ASSERT_TRUE(FillSystemFields(type, bytes, values)) << type;
+        ASSERT_TRUE(FillSystemFields(type, read.groups[PARAM_GROUP_SYS_B], values)) << type;
         const SSysField& field = GetSysFields(type).front();
         values.Set(field.page, field.control, 1.0);
-        const std::vector<uint8_t> changed = BuildSystemBlock(type, values);
         SParamGroupSet edit = read;
-        edit.groups[PARAM_GROUP_SYS_B] = QByteArray(reinterpret_cast<const char*>(changed.data()),
-                                                    static_cast<qsizetype>(changed.size()));
+        edit.groups[PARAM_GROUP_SYS_B] = BuildSystemBlock(type, values);
         const SParamGroupSet w = BuildParamWriteSet(edit, read);
         EXPECT_TRUE(w.marks[PARAM_GROUP_SYS_B]) << type;
         EXPECT_FALSE(w.marks[PARAM_GROUP_SYS_A]) << type;
