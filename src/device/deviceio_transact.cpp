@@ -1,0 +1,113 @@
+#include "device/deviceio_rzk.h"
+
+#include "device/paramtaskio.h"
+#include "link/channelio.h"
+#include "link/mbframe.h"
+#include "link/operationcontext.h"
+
+CDeviceIO_RZK::CDeviceIO_RZK(COperationContext* ctx, const CParamTaskIO& task,
+                             CChannelIOBase* conn, int type_dev)
+    : m_ctx(ctx), m_task(task), m_conn(conn), m_type_dev(static_cast<uint8_t>(type_dev))
+{
+}
+
+bool CDeviceIO_RZK::IsRunning() const
+{
+    return m_ctx == nullptr || m_ctx->IsRunning();
+}
+
+void CDeviceIO_RZK::ReportError(const QString& text) const
+{
+    if (m_ctx)
+        m_ctx->SetLastErrorText(text);
+}
+
+int CDeviceIO_RZK::Transact(const ModBus::CMBFrameBase* request,
+                            ModBus::CMBFrameAnswerBase* answer)
+{
+    if (!request || !answer || !m_conn || !m_conn->IsOpen())
+        return 0;
+    // The answer comes in the framing of the request.
+    answer->SetMode(request->GetMode());
+    const std::vector<uint8_t>& frame = request->Frame();
+
+    const int attempts = static_cast<int>(m_task.cnt_rep) + 1;
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (!IsRunning())
+            return 0;
+        if (!m_conn->Write(frame.data(), static_cast<unsigned>(frame.size())))
+            return 0;
+
+        QByteArray received;
+        if (ReceiveAnswer(received)) {
+            if (answer->ParseAnswer(received))
+                return CheckAnswer(answer);
+            ReportError(QStringLiteral("Неверная CRC принятого пакета."));
+        }
+        if (attempt == attempts || !IsRunning())
+            break;
+        // Let the rest of a late or broken answer arrive and drop it before trying again.
+        if (m_conn->WaitAnswer(1)) {
+            QByteArray stray;
+            ReceiveAnswer(stray);
+        }
+    }
+    return 0;
+}
+
+int CDeviceIO_RZK::ReceiveAnswer(QByteArray& bytes)
+{
+    bytes.clear();
+    if (!IsRunning() || !m_conn)
+        return 0;
+    for (;;) {
+        const int waiting = bytes.isEmpty() ? m_conn->WaitAnswer(1) : m_conn->WaitNextByte(1);
+        if (!IsRunning())
+            return 0;
+        if (!waiting) {
+            // A polling error has been reported by the connection already.
+            if (m_conn->LastWaitFailed() || !m_conn->CanProceed())
+                return 0;
+            if (bytes.isEmpty()) {
+                ReportError(QStringLiteral("Нет ответа от прибора..."));
+                return 0;
+            }
+            ReportError(QString());
+            return 1;
+        }
+        uint8_t byte = 0;
+        if (!m_conn->Read(&byte, 1))
+            return 0;
+        bytes.append(static_cast<char>(byte));
+    }
+}
+
+int CDeviceIO_RZK::CheckAnswer(const ModBus::CMBFrameAnswerBase* answer)
+{
+    if (!answer || !answer->IsValid()) {
+        ReportError(QStringLiteral("Буфер не содержит пакет ModBus."));
+        return 0;
+    }
+    if (answer->IsNormal())
+        return 1;
+    ReportError(ExceptionText(answer->GetExceptionCode()));
+    return 0;
+}
+
+QString CDeviceIO_RZK::ExceptionText(uint8_t code)
+{
+    switch (code) {
+    case 0: return QStringLiteral("Несуществующий код результата - 0.");
+    case 1: return QStringLiteral("Недействительная функция");
+    case 2: return QStringLiteral("Недействительный адрес");
+    case 3: return QStringLiteral("Недействительное значение данных");
+    case 4: return QStringLiteral("Ошибка в устройстве");
+    case 5: return QStringLiteral("Запрос принят и выполняется долговременная операция");
+    case 6: return QStringLiteral("Устройство занято");
+    case 7: return QStringLiteral("Функция программирования не может быть выполнена");
+    case 8: return QStringLiteral("Ошибка памяти");
+    case 10: return QStringLiteral("Путь к устройству не доступен");
+    case 11: return QStringLiteral("Конечное устройство не доступно");
+    default: return QStringLiteral("Неизвестный код результата: %1").arg(code);
+    }
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class CChannelParamBase;
+class COperationContext;
+
+// One open link to a device network: serial port, modem or TCP/IP. Moves bytes and waits
+// for them by two timeouts (the answer timeout for the first byte, the inter-byte timeout
+// for each further one), and reports every failure in words to the running operation.
+//
+// A call may proceed while there is no running flag, or it is set, or the override flag is
+// set (the modem sets it around dialling and hang-up). Writes, reads and waits check this
+// and fail quietly when they may not. Lives on one worker thread for one operation.
+class CChannelIOBase
+{
+public:
+    CChannelIOBase(COperationContext* ctx, std::atomic<int>* running);
+    virtual ~CChannelIOBase();
+    CChannelIOBase(const CChannelIOBase&) = delete;
+    CChannelIOBase& operator=(const CChannelIOBase&) = delete;
+
+    // Copies the settings when the record is of this connection's kind.
+    virtual int SetParam(const CChannelParamBase& param) = 0;
+    // Both return the old value (0 while no parameters are set).
+    virtual uint32_t SetDelAnsw(uint32_t delAnsw) = 0;
+    virtual uint32_t GetDelAnsw() const = 0;
+    virtual uint16_t SetDelBytesMax(uint16_t delBytesMax) = 0;
+    virtual uint16_t GetDelBytesMax() const = 0;
+
+    virtual int Open() = 0;
+    // Always returns 1; close failures are reported only with report set.
+    virtual int Close(bool report) = 0;
+
+    // 1 when count bytes are waiting: the first within first ms, each further one within
+    // next ms of the previous growth. 0 on time-out, on a polling error (reported) and when
+    // the call may no longer proceed.
+    virtual int WaitData(unsigned count, uint32_t first, uint32_t next);
+    // WaitData with (answer timeout, inter-byte timeout).
+    virtual int WaitAnswer(unsigned count);
+    // WaitData with (inter-byte timeout, inter-byte timeout).
+    virtual int WaitNextByte(unsigned count);
+
+    // 1 when all count bytes were written.
+    virtual int Write(const uint8_t* bytes, unsigned count) = 0;
+    // 1 when exactly count bytes were read (a count of 0 succeeds).
+    virtual int Read(uint8_t* buffer, unsigned count) = 0;
+    // 1 when no byte is waiting (also on error).
+    virtual int IsRxEmpty();
+    // Bytes waiting (0 on error).
+    virtual int GetRxCount();
+
+    bool IsOpen() const { return m_open; }
+    bool IsParamSet() const { return m_paramSet; }
+    // No running flag, or it is set, or the override flag is set.
+    bool CanProceed() const;
+    // The last WaitData ended on a polling error rather than a time-out or a cancel.
+    bool LastWaitFailed() const { return m_waitFailed; }
+
+    // Observer of the byte traffic (sent = true for written bytes), for traces; off when
+    // empty. Called on the worker thread.
+    using TrafficObserver = std::function<void(bool sent, const uint8_t* bytes, unsigned count)>;
+    void SetTrafficObserver(TrafficObserver observer) { m_observer = std::move(observer); }
+
+protected:
+    // The input byte count for WaitData; false on a polling error (already reported).
+    virtual bool PollRxCount(unsigned& count) = 0;
+    // Sleeps up to about 1 ms, returning early when input arrives.
+    virtual void IdleWait() = 0;
+
+    void ReportError(const QString& text);
+    void ReportOperation(const QString& text);
+    void NotifyTraffic(bool sent, const uint8_t* bytes, unsigned count);
+    static QString ShortWriteText(unsigned written, unsigned needed);
+    static QString ShortReadText(unsigned read, unsigned needed);
+
+    COperationContext* m_ctx = nullptr;
+    std::atomic<int>* m_running = nullptr;
+    bool m_open = false;
+    bool m_paramSet = false;
+    std::atomic<bool> m_override{false};
+    bool m_waitFailed = false;
+
+private:
+    TrafficObserver m_observer;
+};

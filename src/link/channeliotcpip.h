@@ -1,0 +1,44 @@
+#pragma once
+
+#include "link/channelio.h"
+#include "link/socketex.h"
+
+#include <QString>
+
+// TCP/IP connection: the same Modbus frame bytes in the byte stream, no MBAP header.
+class CChannelIOTCPIP : public CChannelIOBase
+{
+public:
+    // Connect timeout used when del_open is 0.
+    static constexpr uint16_t DEFAULT_DEL_OPEN = 25000;
+
+    CChannelIOTCPIP(COperationContext* ctx, std::atomic<int>* running);
+    ~CChannelIOTCPIP() override;
+
+    int SetParam(const CChannelParamBase& param) override;
+    uint32_t SetDelAnsw(uint32_t delAnsw) override;
+    uint32_t GetDelAnsw() const override;
+    uint16_t SetDelBytesMax(uint16_t delBytesMax) override;
+    uint16_t GetDelBytesMax() const override;
+
+    int Open() override;
+    int Close(bool report) override;
+    int Write(const uint8_t* bytes, unsigned count) override;
+    int Read(uint8_t* buffer, unsigned count) override;
+
+    // The text of the socket's last error ("# 10061 - \"...\""), empty when there is none.
+    QString SocketErrorText() const { return m_socket.LastErrorText(); }
+    int GetLastSocketError() const { return m_socket.GetLastError(); }
+
+protected:
+    bool PollRxCount(unsigned& count) override;
+    void IdleWait() override;
+
+private:
+    QString ip;
+    uint16_t port = 0;
+    uint16_t del_open = 0;
+    uint32_t del_answ = 0;
+    uint16_t del_bytes_max = 0;
+    CSocketEx m_socket;
+};

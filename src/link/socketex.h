@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+// Socket error numbers as the user sees them in texts: the Windows Sockets numbers, which
+// the platform's errors are mapped onto.
+enum ESocketError : int
+{
+    SOCKERR_NONE = 0,
+    SOCKERR_INTERRUPTED = 10004,   // blocking call cancelled (deadline or running flag)
+    SOCKERR_ACCESS = 10013,
+    SOCKERR_INVALID_ARG = 10022,   // also an address or host name that does not resolve
+    SOCKERR_MSG_SIZE = 10040,
+    SOCKERR_NET_UNREACH = 10051,
+    SOCKERR_ABORTED = 10053,       // connection closed or reset by the peer
+    SOCKERR_NO_BUFFERS = 10055,
+    SOCKERR_NOT_CONNECTED = 10057,
+    SOCKERR_TIMED_OUT = 10060,
+    SOCKERR_REFUSED = 10061,
+    SOCKERR_HOST_UNREACH = 10065,
+    SOCKERR_OTHER = 10100,         // anything the platform names only in words
+};
+
+// Maps a system error number (errno) onto the numbers above; errors without a counterpart
+// keep their own number.
+int MapSocketError(int systemError);
+
+// "# <number>" followed, for the numbers with a known meaning, by " - \"<text>\"";
+// empty for 0. `platformText` is appended the same way for other numbers when not empty.
+QString SocketErrorText(int error, const QString& platformText = {});
+
+// A TCP stream socket used from one worker thread. Connecting is done without blocking and
+// polled in small steps against a deadline and the running flag; either one breaks the
+// connect off with SOCKERR_INTERRUPTED. Waiting for input sleeps in poll(), not in a spin.
+class CSocketEx
+{
+public:
+    CSocketEx();
+    ~CSocketEx();
+    CSocketEx(const CSocketEx&) = delete;
+    CSocketEx& operator=(const CSocketEx&) = delete;
+
+    // Connects to an address or host name; false with the error set.
+    bool Connect(const QString& host, uint16_t port, int deadlineMs,
+                 const std::atomic<int>* running);
+    bool IsConnected() const;
+    // Bytes buffered or waiting in the system; false on a socket error.
+    bool ReadableCount(unsigned& count);
+    // Waits up to ms for input; returns at once when the socket is no longer connected.
+    void WaitReadable(int ms);
+    // All bytes sent, or false with the error set; `sent` tells how many went out.
+    bool Send(const uint8_t* bytes, unsigned count, unsigned& sent, int timeoutMs);
+    // Up to count bytes of what is buffered, waiting at most timeoutMs for the rest.
+    bool Receive(uint8_t* buffer, unsigned count, unsigned& received, int timeoutMs,
+                 const std::atomic<int>* running);
+    // Shuts both directions down; false with the error set.
+    bool ShutDown();
+    void CloseSocket();
+
+    // The last Connect failed because no socket could be created.
+    bool CreateFailed() const { return m_createFailed; }
+    int GetLastError() const { return m_lastError; }
+    QString GetLastErrorString() const { return m_lastErrorString; }
+    QString LastErrorText() const { return SocketErrorText(m_lastError, m_lastErrorString); }
+
+private:
+    void SetError(int error, const QString& text = {});
+
+    bool ConnectAddress(const void* address, unsigned addressLength, int family,
+                        qint64 deadline, const std::atomic<int>* running);
+    void TakeErrno(int systemError);
+
+    int m_fd = -1;
+    bool m_createFailed = false;
+    int m_lastError = 0;
+    QString m_lastErrorString;
+};
