@@ -33,8 +33,8 @@ bool FieldsEqual(std::span<const uint8_t> a, std::span<const uint8_t> b, const S
 double CodeToItem(const SSysField& f, int32_t code)
 {
     const int32_t item = f.kind == SF_LIST_PLUS1 ? code - 1 : code;
-    if (f.items > 0)
-        return std::clamp<int32_t>(item, 0, f.items - 1);
+    if (f.clampToChoices && !f.choices.empty())
+        return std::clamp<int32_t>(item, 0, static_cast<int32_t>(f.choices.size()) - 1);
     return item;
 }
 
@@ -115,6 +115,14 @@ QString GetSysFieldLabel(const SSysField& field, int systemKind)
     return QString::fromUtf16(field.label);
 }
 
+QStringList GetSysFieldChoices(const SSysField& field)
+{
+    QStringList items;
+    for (const char16_t* item : field.choices)
+        items << QString::fromUtf16(item);
+    return items;
+}
+
 CSysFieldValues::CSysFieldValues()
 {
     weekHours.fill(SYS_WEEK_NO_SWITCH);
@@ -160,7 +168,7 @@ bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldVal
     if (!layout || block.size() != static_cast<size_t>(layout->size))
         return false;
     values = CSysFieldValues();
-    values.timeWritten = HostU32(block.data());
+    values.timeWritten = _DATE_TIME_RZK::FromRaw(HostU32(block.data()));
     values.systemKind = block[kKindOffset];
     values.byte4 = layout->keepByte4 ? block[kByte4Offset] : 0;
     for (const SSysField& f : *layout->fields)

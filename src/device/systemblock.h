@@ -1,7 +1,10 @@
 #pragma once
 
+#include "device/rzktime.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -44,7 +47,8 @@ struct SSysField
     uint16_t scale;    // SF_NUMBER only; 1 otherwise
     const char16_t* label;       // label for system kind 1 (heating), or the only label
     const char16_t* labelKind2;  // label for system kind 2 (hot water), or nullptr when it does not vary
-    uint8_t items;     // list fields whose selection is kept within the list on a refresh: item count
+    std::span<const char16_t* const> choices;  // items of a list field, in code order
+    bool clampToChoices;  // a refresh selects the first or last item for a code outside the list
 };
 
 constexpr int SYS_WEEK_SWITCH_COUNT = 28;
@@ -68,6 +72,8 @@ std::span<const SSysField> GetSysFields(int type_dev);
 const SSysField* FindSysField(int type_dev, ESysPage page, int control);
 // The label a field's control shows while the system has the given kind.
 QString GetSysFieldLabel(const SSysField& field, int systemKind);
+// The items of a list field (empty for other fields).
+QStringList GetSysFieldChoices(const SSysField& field);
 
 // What the pages of one system group show: "control id → value" per page, plus the values that
 // are only taken over (system kind, byte 4), the time of writing and the weekly program hours.
@@ -84,7 +90,7 @@ public:
 
     uint8_t systemKind = 0;   // byte 5
     uint8_t byte4 = 0;        // kept for types 3 and 7 only
-    uint32_t timeWritten = 0; // packed date/time of the last writing (bytes 0..3), shown only
+    _DATE_TIME_RZK timeWritten{};  // last writing into the device (bytes 0..3), shown only
     // Hour of each switching time in block order; minutes are always 0.
     std::array<uint8_t, SYS_WEEK_SWITCH_COUNT> weekHours{};
 
@@ -96,7 +102,8 @@ private:
 // Empty for a model without system blocks. A field whose control the values do not hold stays 0.
 QByteArray BuildSystemBlock(int type_dev, const CSysFieldValues& values);
 // The page values a block stands for; false (and `values` untouched) for a model without system
-// blocks or a block of the wrong size.
+// blocks or a block of the wrong size. Every field is filled, also those on pages the model does
+// not show, so that a block built back from the values keeps them instead of sending zeros.
 bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldValues& values);
 bool FillSystemFields(int type_dev, const QByteArray& block, CSysFieldValues& values);
 // True when any named field differs (the weekly program by its hours only). Blocks of a wrong

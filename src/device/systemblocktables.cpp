@@ -7,27 +7,38 @@
 
 namespace {
 
+using Choices = std::span<const char16_t* const>;
+
 constexpr SSysField Num(ESysPage page, uint16_t control, uint8_t offset, uint16_t scale, const char16_t* label,
                         const char16_t* labelKind2 = nullptr)
 {
-    return {page, control, offset, 16, SF_NUMBER, scale, label, labelKind2, 0};
+    return {page, control, offset, 16, SF_NUMBER, scale, label, labelKind2, {}, false};
 }
 
-constexpr SSysField List8(ESysPage page, uint16_t control, uint8_t offset, const char16_t* label)
+constexpr SSysField List8(ESysPage page, uint16_t control, uint8_t offset, const char16_t* label, Choices choices)
 {
-    return {page, control, offset, 8, SF_LIST, 1, label, nullptr, 0};
+    return {page, control, offset, 8, SF_LIST, 1, label, nullptr, choices, false};
 }
 
 constexpr SSysField Check8(ESysPage page, uint16_t control, uint8_t offset, const char16_t* label)
 {
-    return {page, control, offset, 8, SF_CHECK, 1, label, nullptr, 0};
+    return {page, control, offset, 8, SF_CHECK, 1, label, nullptr, {}, false};
 }
 
 constexpr SSysField ListPlus1(ESysPage page, uint16_t control, uint8_t offset, uint8_t bits, const char16_t* label,
-                              uint8_t items = 0)
+                              Choices choices, bool clamp = false)
 {
-    return {page, control, offset, bits, SF_LIST_PLUS1, 1, label, nullptr, items};
+    return {page, control, offset, bits, SF_LIST_PLUS1, 1, label, nullptr, choices, clamp};
 }
+
+constexpr const char16_t* kModes[] = {u"СТОП", u"АВТО", u"НОРМ", u"НИЖЕ"};
+constexpr const char16_t* kSensorNumbers[] = {u"1", u"2", u"3", u"4", u"5", u"6"};
+// The H of the weekly and daily rotations is a Latin letter, the Н of the others Cyrillic.
+constexpr const char16_t* kPumpTypes05[] = {u"ВЫКЛ", u"Н1 пост", u"Н2 пост", u"Н% мес", u"H% нед", u"H% сут"};
+constexpr const char16_t* kPumpTypes0432[] = {u"ВЫКЛ",   u"Н1 пост", u"Н2 пост", u"Н% мес",
+                                              u"H% нед", u"H% сут",  u"Прогон"};
+constexpr const char16_t* kMakeUpSensors[] = {u"ДР-Д", u"ЭКМ", u"Р2"};
+constexpr const char16_t* kOutputTypes[] = {u"Реле", u"0-10В", u"2-10В"};
 
 constexpr ESysPage L = SYS_PAGE_LOOP;
 constexpr ESysPage P = SYS_PAGE_PUMPS;
@@ -70,13 +81,13 @@ constexpr const char16_t* kDhwPriority = u"Приоритет ГВС в сист
 
 // Model type 2, 140 bytes. Its varying labels carry no unit.
 constexpr SSysField kSystem05Fields[]{
-    List8(L, 1095, 7, kMode),
+    List8(L, 1095, 7, kMode, kModes),
     Num(L, 1097, 8, 10, kCoef),
     Num(L, 1098, 12, 1, u"Период управления", u"Максимальный период"),
     Num(L, 1100, 14, 1, kStroke),
     Num(L, 1099, 16, 100, kSetNorm),
     Num(L, 1102, 18, 100, u"Снижение задающей температуры", u"Задающая температура"),
-    ListPlus1(L, 1096, 20, 16, kEmSensor, 6),
+    ListPlus1(L, 1096, 20, 16, kEmSensor, kSensorNumbers, true),
     Num(L, 1103, 22, 100, kEmLow),
     Num(L, 1104, 24, 100, kEmUp),
     Num(G, 1205, 26, 100, kMax),
@@ -100,7 +111,7 @@ constexpr SSysField kSystem05Fields[]{
     Num(G, 1218, 62, 100, kMin),
     Num(G, 1220, 64, 100, kShift),
     Check8(G, 1221, 67, u"Разрешение ограничения по теплоносителю"),
-    List8(P, 1135, 129, kPumpType),
+    List8(P, 1135, 129, kPumpType, kPumpTypes05),
     Num(P, 1222, 132, 1, u"Время ожидания переключения на резерв, сек"),
     Num(P, 1228, 134, 1, u"Время перезапуска при выключении, мин"),
     Num(L, 1224, 136, 1000, kPresLow),
@@ -109,7 +120,7 @@ constexpr SSysField kSystem05Fields[]{
 
 // Fields of the 188-byte blocks common to types 3, 4, 5 and 7 (all but the one that moves).
 constexpr SSysField kSystem0432Common[]{
-    List8(L, 1095, 7, kMode),
+    List8(L, 1095, 7, kMode, kModes),
     Num(L, 1097, 8, 10, kCoef),
     Num(L, 1098, 12, 1, u"Период управления, мин", u"Максимальный период, сек"),
     Num(L, 1100, 14, 1, kStroke),
@@ -119,7 +130,7 @@ constexpr SSysField kSystem0432Common[]{
     Num(L, 1106, 26, 1, kLimUp),
     Num(L, 1103, 28, 1, kEmLow),
     Num(L, 1104, 30, 1, kEmUp),
-    ListPlus1(L, 1096, 32, 16, kEmSensor),
+    ListPlus1(L, 1096, 32, 16, kEmSensor, kSensorNumbers),
     // "Температурный график", Тсо=f(T2)
     Num(G, 1219, 34, 1, kShift),
     Num(G, 1205, 36, 1, kMax),
@@ -150,13 +161,13 @@ constexpr SSysField kSystem0432Common[]{
     Num(G, 1228, 82, 1, kMin),
     Check8(G, 1251, 85, kUseGraph),
     Check8(G, 1252, 87, kUseGraph),
-    List8(P, 1135, 101, kPumpType),
+    List8(P, 1135, 101, kPumpType, kPumpTypes0432),
     Num(P, 1252, 102, 1, u"Время разгона, сек"),
     Num(P, 1254, 104, 1, u"Время торможения, сек"),
     Num(P, 1256, 106, 1, u"Время перезапуска, мин"),
     Num(P, 1258, 108, 1, u"Ограничение количества перезапусков"),
     Num(P, 1260, 110, 1, u"Время прогона, сек"),
-    ListPlus1(P, 1096, 115, 8, u"Датчик подпитки"),
+    ListPlus1(P, 1096, 115, 8, u"Датчик подпитки", kMakeUpSensors),
     Num(P, 1265, 120, 1, u"Задержка включения насоса, сек"),
     Num(P, 1267, 122, 1, u"Ограничение работы насоса, мин"),
 };
@@ -173,7 +184,7 @@ constexpr SSysField kSystem0532Additions[]{
 
 // The regulation type byte is also the one that the valve service reads on its own.
 constexpr SSysField kSystem1732Additions[]{
-    List8(L, 1101, 93, u"Тип выхода регулирования"),
+    List8(L, 1101, 93, u"Тип выхода регулирования", kOutputTypes),
     Num(L, 1111, 94, 10, u"Верхний порог аналогового выхода, %"),
     Num(L, 1112, 96, 10, u"Нижний порог аналогового выхода, %"),
 };

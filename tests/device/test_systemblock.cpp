@@ -56,8 +56,8 @@ std::vector<uint8_t> NoisyBlock(int type_dev, std::mt19937& rng)
     for (const SSysField& f : GetSysFields(type_dev)) {
         if (f.kind == SF_CHECK)
             b[f.offset] = static_cast<uint8_t>(rng() & 1);
-        else if (f.items > 0)
-            Put16(b, f.offset, static_cast<int16_t>(1 + rng() % f.items));
+        else if (f.clampToChoices)
+            Put16(b, f.offset, static_cast<int16_t>(1 + rng() % f.choices.size()));
     }
     for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
         b[static_cast<size_t>(layout->weekOffset + 2 * i)] = static_cast<uint8_t>(rng() % 25);
@@ -190,7 +190,7 @@ TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
     Put16(b2, 8, 5);
     Put16(b2, 136, 250);
     Put16(b2, 42, -150);
-    b2[0] = 0x78, b2[1] = 0x56, b2[2] = 0x34, b2[3] = 0x12;
+    b2[0] = 0x2F, b2[1] = 0x5C, b2[2] = 0x21, b2[3] = 0x30;  // time word, then date word
     b2[5] = 2;
     CSysFieldValues v;
     ASSERT_TRUE(FillSystemFields(2, b2, v));
@@ -198,7 +198,7 @@ TEST(SystemBlock, FillShowsScaledValuesAndTheTimeOfWriting)
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1097), 0.5);
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_LOOP, 1224), 0.25);
     EXPECT_DOUBLE_EQ(v.Get(SYS_PAGE_GRAPHS, 1219), -1.5);
-    EXPECT_EQ(v.timeWritten, 0x12345678u);
+    EXPECT_EQ(v.timeWritten.Text(), QStringLiteral("2024-01-01 11:33:30"));
     EXPECT_EQ(v.systemKind, 2);
     // The time of writing is never sent back.
     const std::vector<uint8_t> built = Build(2, v);
@@ -420,6 +420,38 @@ TEST(SystemBlock, LabelsFollowTheSystemKind)
     // Same control number, different pages, different fields.
     EXPECT_EQ(FindSysField(3, SYS_PAGE_GRAPHS, 1252)->offset, 87);
     EXPECT_EQ(FindSysField(3, SYS_PAGE_PUMPS, 1252)->offset, 102);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SystemBlock, ListFieldsCarryTheirItems)
+{
+    auto items = [](int t, ESysPage page, int control) {
+        const SSysField* f = FindSysField(t, page, control);
+        return f ? GetSysFieldChoices(*f) : QStringList{QStringLiteral("no field")};
+    };
+    EXPECT_EQ(items(2, SYS_PAGE_LOOP, 1095).join(u','), QString::fromUtf16(u"СТОП,АВТО,НОРМ,НИЖЕ"));
+    EXPECT_EQ(items(4, SYS_PAGE_LOOP, 1096).size(), 6);
+    EXPECT_EQ(items(3, SYS_PAGE_PUMPS, 1096).join(u','), QString::fromUtf16(u"ДР-Д,ЭКМ,Р2"));
+    EXPECT_EQ(items(5, SYS_PAGE_LOOP, 1101).join(u','), QString::fromUtf16(u"Реле,0-10В,2-10В"));
+    const QStringList pumps2 = items(2, SYS_PAGE_PUMPS, 1135);
+    const QStringList pumps3 = items(3, SYS_PAGE_PUMPS, 1135);
+    ASSERT_EQ(pumps2.size(), 6);
+    ASSERT_EQ(pumps3.size(), 7);
+    EXPECT_EQ(pumps3.mid(0, 6), pumps2);
+    EXPECT_EQ(pumps3.back(), QString::fromUtf16(u"Прогон"));
+    // "Н% мес" starts with a Cyrillic En, "H% нед" and "H% сут" with a Latin H.
+    EXPECT_EQ(pumps2[3][0].unicode(), 0x041D);
+    EXPECT_EQ(pumps2[4][0].unicode(), u'H');
+    EXPECT_EQ(pumps2[5][0].unicode(), u'H');
+    EXPECT_TRUE(items(3, SYS_PAGE_LOOP, 1099).isEmpty());
+    // Every list field has items; no other field has any.
+    for (int t : kTwoSystemModels) {
+        for (const SSysField& f : GetSysFields(t))
+            EXPECT_EQ(f.choices.empty(), f.kind == SF_NUMBER || f.kind == SF_CHECK) << t << ' ' << f.control;
+    }
 }
 
 }  // namespace
