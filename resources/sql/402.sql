@@ -1,0 +1,1 @@
+UPDATE t_ver_bd SET num_ver_bd_1=1, num_ver_bd_2=2, comment_bd='Version BD 1.2';

@@ -1,0 +1,209 @@
+#include "storage/objtreestore.h"
+
+#include "storage/dbquery_p.h"
+#include "storage/prgsqlitedbdks.h"
+
+#include <array>
+
+using SQLite3::CSQLiteStatementQuery;
+using storage_detail::QueryById;
+using storage_detail::RequeryById;
+
+std::vector<CTreeObjItem> CObjTreeStore::LoadTree()
+{
+    std::vector<CTreeObjItem> tree;
+    CSQLiteStatementQuery objQuery(m_db.GetDB());
+    CSQLiteStatementQuery netQuery(m_db.GetDB());
+    CSQLiteStatementQuery devQuery(m_db.GetDB());
+    if (!objQuery.Prepare("SELECT id_obj_ctrl, name FROM t_obj_ctrl;")
+        || !netQuery.Prepare("SELECT id_net_dev, name FROM t_net_dev WHERE id_obj_ctrl = ?;")
+        || !devQuery.Prepare("SELECT id_dev, ser_num, type_dev, num_net FROM t_dev WHERE id_net_dev = ?;"))
+        return tree;
+    while (objQuery.Step()) {
+        CTreeObjItem obj{static_cast<int>(objQuery.GetInt64(0)), objQuery.GetString(1), {}};
+        if (obj.name.isEmpty())
+            continue;
+        for (bool row = RequeryById(netQuery, obj.id_obj_ctrl); row; row = netQuery.Step()) {
+            CTreeNetItem net{static_cast<int>(netQuery.GetInt64(0)), netQuery.GetString(1), {}};
+            if (net.name.isEmpty())
+                continue;
+            for (bool dev = RequeryById(devQuery, net.id_net_dev); dev; dev = devQuery.Step()) {
+                CTreeDevItem item{static_cast<int>(devQuery.GetInt64(0)), devQuery.GetString(1),
+                                  static_cast<uint8_t>(devQuery.GetInt(2)),
+                                  static_cast<uint8_t>(devQuery.GetInt(3))};
+                if (!item.ser_num.isEmpty())
+                    net.devices.push_back(std::move(item));
+            }
+            obj.networks.push_back(std::move(net));
+        }
+        tree.push_back(std::move(obj));
+    }
+    return tree;
+}
+
+int CObjTreeStore::AddObj(const QString& name, const QString& comment)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("INSERT INTO t_obj_ctrl(name, comment_dop) VALUES(?,?);")
+        && query.BindText(1, name) && query.BindText(2, comment))
+        query.Step();
+    if (query.Prepare("SELECT max(id_obj_ctrl) FROM t_obj_ctrl WHERE name=? AND comment_dop=?;")
+        && query.BindText(1, name) && query.BindText(2, comment) && query.Step())
+        return query.GetInt(0);
+    return 0;
+}
+
+void CObjTreeStore::UpdateObj(int idObj, const QString& name, const QString& comment)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("UPDATE t_obj_ctrl SET name=?, comment_dop=? WHERE id_obj_ctrl=?;")
+        && query.BindText(1, name) && query.BindText(2, comment) && query.BindInt64(3, idObj))
+        query.Step();
+}
+
+bool CObjTreeStore::LoadObj(int idObj, QString& name, QString& comment)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (!QueryById(query, "SELECT name, comment_dop FROM t_obj_ctrl WHERE id_obj_ctrl=?;", idObj))
+        return false;
+    name = query.GetString(0);
+    comment = query.GetString(1);
+    return true;
+}
+
+QString CObjTreeStore::GetConnectName(int typeConnect)
+{
+    switch (typeConnect) {
+    case CONNECT_COM: return QStringLiteral("Соединение COM");
+    case CONNECT_MODEM: return QStringLiteral("Соединение Модем");
+    case CONNECT_TCPIP: return QStringLiteral("Соединение TCP/IP");
+    default: return QStringLiteral("Соединение ?????");
+    }
+}
+
+int CObjTreeStore::AddNet(int idObj, const _PARAM_NET_DEV& net)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("INSERT INTO t_net_dev(id_obj_ctrl, name, modbus_mode) VALUES(?,?,?);")
+        && query.BindInt64(1, idObj) && query.BindText(2, net.name)
+        && query.BindInt(3, net.modbus_mode))
+        query.Step();
+    const int64_t idNetDev = storage_detail::ScalarById(
+        m_db.GetDB(), "SELECT max(id_net_dev) FROM t_net_dev WHERE id_obj_ctrl=?;", idObj);
+    if (query.Prepare("INSERT INTO t_connect(id_net_dev, name, type_connect, cnt_rep) VALUES(?,?,?,?);")
+        && query.BindInt64(1, idNetDev) && query.BindText(2, GetConnectName(net.type_connect))
+        && query.BindInt(3, net.type_connect) && query.BindInt(4, net.cnt_rep))
+        query.Step();
+    query.Finalize();
+    const int64_t idConnect = storage_detail::ScalarById(
+        m_db.GetDB(), "SELECT max(id_connect) FROM t_connect WHERE id_net_dev=?;", idNetDev);
+    SaveConnParam(idConnect, net);
+    return static_cast<int>(idNetDev);
+}
+
+void CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    switch (net.type_connect) {
+    case CONNECT_COM:
+        if (query.Prepare("DELETE FROM t_param_com WHERE id_connect=?;") && query.BindInt64(1, idConnect))
+            query.Step();
+        if (query.Prepare("INSERT INTO t_param_com (id_connect,num_com,baud,paritet,stop_bits,"
+                          "del_answ,del_bytes_max) VALUES (?,?,?,?,?,?,?);")
+            && query.BindInt64(1, idConnect) && query.BindInt(2, net.com.num_com)
+            && query.BindInt64(3, net.com.baud) && query.BindInt(4, net.com.paritet)
+            && query.BindInt(5, net.com.stop_bits) && query.BindInt64(6, net.com.del_answ)
+            && query.BindInt(7, net.com.del_bytes_max))
+            query.Step();
+        break;
+    case CONNECT_MODEM:
+        if (query.Prepare("DELETE FROM t_param_modem WHERE id_connect=?;") && query.BindInt64(1, idConnect))
+            query.Step();
+        if (query.Prepare("INSERT INTO t_param_modem (id_connect,num_com,baud,paritet,stop_bits,"
+                          "del_answ,del_bytes_max,del_ring,num_tel) VALUES (?,?,?,?,?,?,?,?,?);")
+            && query.BindInt64(1, idConnect) && query.BindInt(2, net.modem.num_com)
+            && query.BindInt64(3, net.modem.baud) && query.BindInt(4, net.modem.paritet)
+            && query.BindInt(5, net.modem.stop_bits) && query.BindInt64(6, net.modem.del_answ)
+            && query.BindInt(7, net.modem.del_bytes_max) && query.BindInt64(8, net.modem.del_ring)
+            && query.BindText(9, net.modem.num_tel))
+            query.Step();
+        break;
+    case CONNECT_TCPIP:
+        if (query.Prepare("DELETE FROM t_param_tcpip WHERE id_connect=?;") && query.BindInt64(1, idConnect))
+            query.Step();
+        if (query.Prepare("INSERT INTO t_param_tcpip (id_connect,ip,port,del_open,del_answ,"
+                          "del_bytes_max) VALUES (?,?,?,?,?,?);")
+            && query.BindInt64(1, idConnect) && query.BindText(2, net.tcpip.ip)
+            && query.BindInt(3, net.tcpip.port) && query.BindInt(4, net.tcpip.del_open)
+            && query.BindInt64(5, net.tcpip.del_answ) && query.BindInt(6, net.tcpip.del_bytes_max))
+            query.Step();
+        break;
+    default:
+        break;
+    }
+}
+
+void CObjTreeStore::UpdateNet(int idNetDev, const _PARAM_NET_DEV& net)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("UPDATE t_net_dev SET name=?, modbus_mode=? WHERE id_net_dev=?;")
+        && query.BindText(1, net.name) && query.BindInt(2, net.modbus_mode)
+        && query.BindInt64(3, idNetDev))
+        query.Step();
+    query.Finalize();
+    const int64_t idConnect = storage_detail::ScalarById(
+        m_db.GetDB(), "SELECT id_connect FROM t_connect WHERE id_net_dev=?;", idNetDev);
+    if (query.Prepare("UPDATE t_connect SET type_connect=?, cnt_rep=? WHERE id_connect=?;")
+        && query.BindInt(1, net.type_connect) && query.BindInt(2, net.cnt_rep)
+        && query.BindInt64(3, idConnect))
+        query.Step();
+    query.Finalize();
+    SaveConnParam(idConnect, net);
+}
+
+bool CObjTreeStore::LoadNet(int idNetDev, _PARAM_NET_DEV& net)
+{
+    return m_db.LoadNetRecord(idNetDev, net);
+}
+
+int CObjTreeStore::AddDev(int idNetDev, const QString& serNum, uint8_t typeDev, uint8_t numNet)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("INSERT INTO t_dev(id_net_dev, ser_num, type_dev, num_net) VALUES(?,?,?,?);")
+        && query.BindInt64(1, idNetDev) && query.BindText(2, serNum) && query.BindInt(3, typeDev)
+        && query.BindInt(4, numNet))
+        query.Step();
+    query.Finalize();
+    return static_cast<int>(storage_detail::ScalarById(
+        m_db.GetDB(), "SELECT max(id_dev) FROM t_dev WHERE id_net_dev=?;", idNetDev));
+}
+
+void CObjTreeStore::UpdateDev(int idDev, const QString& serNum, uint8_t typeDev, uint8_t numNet)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare("UPDATE t_dev SET ser_num=?, type_dev=?, num_net=? WHERE id_dev=?;")
+        && query.BindText(1, serNum) && query.BindInt(2, typeDev) && query.BindInt(3, numNet)
+        && query.BindInt64(4, idDev))
+        query.Step();
+}
+
+bool CObjTreeStore::LoadDev(int idDev, QString& serNum, uint8_t& typeDev, uint8_t& numNet)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (!QueryById(query, "SELECT ser_num, type_dev, num_net FROM t_dev WHERE id_dev = ?;", idDev))
+        return false;
+    serNum = query.GetString(0);
+    typeDev = static_cast<uint8_t>(query.GetInt(1));
+    numNet = static_cast<uint8_t>(query.GetInt(2));
+    return true;
+}
+
+uint8_t CObjTreeStore::GetNewNetAddr(int idNetDev)
+{
+    CSQLiteStatementQuery query(m_db.GetDB());
+    uint8_t highest = 0;
+    if (QueryById(query, "SELECT max(num_net) FROM t_dev WHERE id_net_dev = ?;", idNetDev)
+        && !query.IsNull(0))
+        highest = static_cast<uint8_t>(query.GetInt(0));
+    return highest < 246 ? static_cast<uint8_t>(highest + 1) : highest;
+}

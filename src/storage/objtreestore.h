@@ -1,0 +1,84 @@
+#pragma once
+
+#include "link/netparam.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+class CPrgSQLiteDBDKS;
+
+// Levels of the object tree: the number of ancestors of an item.
+enum ETreeLevel : int
+{
+    TREE_LEVEL_OBJ = 0,
+    TREE_LEVEL_NET = 1,
+    TREE_LEVEL_DEV = 2,
+};
+
+// The tree as it is shown: objects, their networks, their devices.
+struct CTreeDevItem
+{
+    int id_dev = 0;
+    QString ser_num;
+    uint8_t type_dev = 0;
+    uint8_t num_net = 0;
+};
+
+struct CTreeNetItem
+{
+    int id_net_dev = 0;
+    QString name;
+    std::vector<CTreeDevItem> devices;
+};
+
+struct CTreeObjItem
+{
+    int id_obj_ctrl = 0;
+    QString name;
+    std::vector<CTreeNetItem> networks;
+};
+
+// The database side of the object tree pane: reading the tree and adding, changing, reading
+// back and deleting objects, networks and devices. Inserts, updates and deletes report nothing;
+// a failed insert still answers the newest id of its parent.
+class CObjTreeStore
+{
+public:
+    explicit CObjTreeStore(CPrgSQLiteDBDKS& db) : m_db(db) {}
+
+    // Rows without a name (or serial number) are left out with everything below them.
+    std::vector<CTreeObjItem> LoadTree();
+
+    int AddObj(const QString& name, const QString& comment);
+    void UpdateObj(int idObj, const QString& name, const QString& comment);
+    bool LoadObj(int idObj, QString& name, QString& comment);
+
+    int AddNet(int idObj, const _PARAM_NET_DEV& net);
+    void UpdateNet(int idNetDev, const _PARAM_NET_DEV& net);
+    bool LoadNet(int idNetDev, _PARAM_NET_DEV& net);
+    // Rewrites the settings row of the record's kind; the rows of other kinds stay.
+    void SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net);
+
+    int AddDev(int idNetDev, const QString& serNum, uint8_t typeDev, uint8_t numNet);
+    void UpdateDev(int idDev, const QString& serNum, uint8_t typeDev, uint8_t numNet);
+    bool LoadDev(int idDev, QString& serNum, uint8_t& typeDev, uint8_t& numNet);
+
+    // The address proposed for a new device of the network.
+    uint8_t GetNewNetAddr(int idNetDev);
+
+    // Deleting an item: the caller asks GetDeleteQuestion when HasDependentData, then calls
+    // DeleteItem. For a device the model code selects the stored-data tables; a device of an
+    // unknown model has no statements and is not deleted (false).
+    bool HasDependentData(int level, int id, uint8_t typeDev);
+    bool DeleteItem(int level, int id, uint8_t typeDev);
+    static QString GetDeleteQuestion(int level);
+    static QString GetDeleteCaption();
+
+    // The fixed name of a connection row by the kind it was added with.
+    static QString GetConnectName(int typeConnect);
+
+private:
+    CPrgSQLiteDBDKS& m_db;
+};

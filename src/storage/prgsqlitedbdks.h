@@ -1,0 +1,77 @@
+#pragma once
+
+#include "device/paramtaskio.h"
+#include "storage/prgsqlitedbbase.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace SQLite3 {
+class CSQLiteStatementQuery;
+}
+class CRZKDataItemArchBlock;
+struct _CUR_DATA_RZK04;
+struct _CUR_DATA_RZK05;
+struct _CUR_DATA_RZK1732;
+struct _CONT_RZK04;
+struct _PUMP_RZK04;
+struct _WEEK_RZK04;
+
+// This program's database: its type name, version 1.4, scripts and the upgrade chain from 1.0;
+// the readers that build task records from the tree; the stores of data read from devices.
+class CPrgSQLiteDBDKS : public CPrgSQLiteDBBase
+{
+public:
+    using CPrgSQLiteDBBase::CPrgSQLiteDBBase;
+
+    QString GetNameDB() const override;
+    uint8_t GetVerMajor() const override { return 1; }
+    uint8_t GetVerMinor() const override { return 4; }
+    int GetIdSqlPragma() const override { return 313; }
+    int GetIdSqlVersion() const override { return 315; }
+    int GetIdSqlCreate() const override { return 316; }
+    int GetIdSqlTables() const override { return 314; }
+    bool UpdateDB(QByteArray& major, QByteArray& minor, bool& upgraded) override;
+    bool CheckTables(const SQLite3::CSQLiteStatementTable& tables) const override;
+
+    // The table names of a correct database in "ORDER BY name" order.
+    static const std::vector<QByteArray>& TableNames();
+
+    // Task records read from the tree; each answers whether its rows were found.
+    bool LoadDevRecord(int idDev, _PARAM_IO_DEVICE& dev, int& idNetDev);
+    bool LoadNetRecord(int idNetDev, _PARAM_NET_DEV& net);
+    bool LoadDevTask(int idDev, _PARAM_NET_DEV_TASK& task);
+    // Every device that can be reached, grouped by object and network; objects and networks in
+    // order of creation, those without devices left out. False when a record could not be read.
+    bool LoadObjTasks(CArrayEx<_PARAM_IO_OBJ>& objs);
+
+    // Stored device data. Each store answers whether the data reached the file; a missing record
+    // stores nothing and answers true. A reading in the same second replaces the earlier one.
+    bool SaveCurValRZK04(int idDev, const _CUR_DATA_RZK04* rec, const QDateTime& readTime);
+    bool SaveCurValRZK05(int idDev, const _CUR_DATA_RZK05* rec, const QDateTime& readTime);
+    bool SaveCurValRaw(int idDev, const _CUR_DATA_RZK1732* rec, const QDateTime& readTime);
+    // Stores the hours not stored yet, all or nothing; an hour already stored is never replaced.
+    bool SaveArchH(int idDev, const CRZKDataItemArchBlock* block);
+    // Stores one parameter set of models 1 and 6 with its 28 weekly points, all or nothing;
+    // nothing is stored unless all three groups are given.
+    bool SaveParamSet(int idDev, const _CONT_RZK04* cont, const _PUMP_RZK04* pump,
+                      const _WEEK_RZK04* week, const QDateTime& readTime);
+    // The first and last stored archive hour of the device as local times; false (outputs
+    // untouched) when none is stored or the model is unknown.
+    bool GetArchHRange(int typeDev, int idDev, QDateTime& first, QDateTime& last);
+    // The stored archive hours of the device from first to last (inclusive, local times) rebuilt
+    // as records of the model's archive kind, newest first as a device delivers them. False for
+    // an unknown model or a failed query; an empty span gives an empty, invalid block.
+    bool LoadArchH(int typeDev, int idDev, const QDateTime& first, const QDateTime& last,
+                   CRZKDataItemArchBlock& block);
+
+private:
+    bool SaveCurValRow(const char* deleteSql, const char* insertSql, int idDev,
+                       const QDateTime& readTime, const std::function<bool(SQLite3::CSQLiteStatementQuery&)>& bind);
+    bool RunUpdateStep(int idSql, const char* from, const char* to);
+};
