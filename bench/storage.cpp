@@ -31,16 +31,25 @@ CRZKDataItemArchBlock MakeBlock(int hours)
     return block;
 }
 
+// A database with one object and one network; the id of the network, 0 when it cannot be opened.
+int OpenWithNetwork(CPrgSQLiteDBDKS& db, const QTemporaryDir& dir)
+{
+    if (!db.OpenDB(dir.filePath("bench.sqlite")))
+        return 0;
+    CObjTreeStore tree(db);
+    return tree.AddNet(tree.AddObj(QStringLiteral("Объект"), QString()), _PARAM_NET_DEV());
+}
+
 void BM_SaveArchBlock1920(benchmark::State& state)
 {
     QTemporaryDir dir;
     CPrgSQLiteDBDKS db;
-    if (!db.OpenDB(dir.filePath("bench.sqlite"))) {
+    const int net = OpenWithNetwork(db, dir);
+    if (net == 0) {
         state.SkipWithError("cannot open database");
         return;
     }
     CObjTreeStore tree(db);
-    const int net = tree.AddNet(tree.AddObj(QStringLiteral("Объект"), QString()), _PARAM_NET_DEV());
     const CRZKDataItemArchBlock block = MakeBlock(kArchHours);
     for (auto _ : state) {
         state.PauseTiming();
@@ -61,13 +70,12 @@ void BM_SaveArchBlock1920AlreadyStored(benchmark::State& state)
 {
     QTemporaryDir dir;
     CPrgSQLiteDBDKS db;
-    if (!db.OpenDB(dir.filePath("bench.sqlite"))) {
+    const int net = OpenWithNetwork(db, dir);
+    if (net == 0) {
         state.SkipWithError("cannot open database");
         return;
     }
-    CObjTreeStore tree(db);
-    const int dev = tree.AddDev(tree.AddNet(tree.AddObj(QStringLiteral("Объект"), QString()), _PARAM_NET_DEV()),
-                                QStringLiteral("100000"), 3, 1);
+    const int dev = CObjTreeStore(db).AddDev(net, QStringLiteral("100000"), 3, 1);
     const CRZKDataItemArchBlock block = MakeBlock(kArchHours);
     db.SaveArchH(dev, &block);
     for (auto _ : state)

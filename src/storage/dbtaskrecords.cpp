@@ -6,26 +6,26 @@ using storage_detail::RequeryById;
 
 namespace {
 
+// Columns 1..6 of a serial or modem settings row.
+void ReadSerialGroup(const SQLite3::CSQLiteStatementQuery& query, CChannelParamCOM& group)
+{
+    group.num_com = static_cast<uint8_t>(query.GetInt(1));
+    group.baud = static_cast<uint32_t>(query.GetInt(2));
+    group.paritet = static_cast<uint8_t>(query.GetInt(3));
+    group.stop_bits = static_cast<uint8_t>(query.GetInt(4));
+    group.del_answ = static_cast<uint32_t>(query.GetInt(5));
+    group.del_bytes_max = static_cast<uint16_t>(query.GetInt(6));
+}
+
 // The settings rows of a connection fill their groups; a group without a row keeps the values
 // of a new network. Column 0 of every row is the connection id.
 void LoadConnGroups(SQLite3::CSQLiteDB& db, int64_t idConnect, _PARAM_NET_DEV& net)
 {
     SQLite3::CSQLiteStatementQuery query(db);
-    if (QueryById(query, "SELECT * FROM t_param_com WHERE id_connect=?;", idConnect)) {
-        net.com.num_com = static_cast<uint8_t>(query.GetInt(1));
-        net.com.baud = static_cast<uint32_t>(query.GetInt(2));
-        net.com.paritet = static_cast<uint8_t>(query.GetInt(3));
-        net.com.stop_bits = static_cast<uint8_t>(query.GetInt(4));
-        net.com.del_answ = static_cast<uint32_t>(query.GetInt(5));
-        net.com.del_bytes_max = static_cast<uint16_t>(query.GetInt(6));
-    }
+    if (QueryById(query, "SELECT * FROM t_param_com WHERE id_connect=?;", idConnect))
+        ReadSerialGroup(query, net.com);
     if (QueryById(query, "SELECT * FROM t_param_modem WHERE id_connect=?;", idConnect)) {
-        net.modem.num_com = static_cast<uint8_t>(query.GetInt(1));
-        net.modem.baud = static_cast<uint32_t>(query.GetInt(2));
-        net.modem.paritet = static_cast<uint8_t>(query.GetInt(3));
-        net.modem.stop_bits = static_cast<uint8_t>(query.GetInt(4));
-        net.modem.del_answ = static_cast<uint32_t>(query.GetInt(5));
-        net.modem.del_bytes_max = static_cast<uint16_t>(query.GetInt(6));
+        ReadSerialGroup(query, net.modem);
         net.modem.del_ring = static_cast<uint32_t>(query.GetInt(7));
         net.modem.num_tel = query.GetString(8);
     }

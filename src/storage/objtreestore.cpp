@@ -101,46 +101,63 @@ int CObjTreeStore::AddNet(int idObj, const _PARAM_NET_DEV& net)
     return static_cast<int>(idNetDev);
 }
 
+namespace {
+
+// ?2..?7 of a serial or modem settings row.
+bool BindSerialGroup(CSQLiteStatementQuery& query, const CChannelParamCOM& group)
+{
+    return query.BindInt(2, group.num_com) && query.BindInt64(3, group.baud) && query.BindInt(4, group.paritet)
+        && query.BindInt(5, group.stop_bits) && query.BindInt64(6, group.del_answ)
+        && query.BindInt(7, group.del_bytes_max);
+}
+
+} // namespace
+
 void CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
 {
-    CSQLiteStatementQuery query(m_db.GetDB());
+    const char* deleteSql = nullptr;
+    const char* insertSql = nullptr;
     switch (net.type_connect) {
     case CONNECT_COM:
-        if (query.Prepare("DELETE FROM t_param_com WHERE id_connect=?;") && query.BindInt64(1, idConnect))
-            query.Step();
-        if (query.Prepare("INSERT INTO t_param_com (id_connect,num_com,baud,paritet,stop_bits,"
-                          "del_answ,del_bytes_max) VALUES (?,?,?,?,?,?,?);")
-            && query.BindInt64(1, idConnect) && query.BindInt(2, net.com.num_com)
-            && query.BindInt64(3, net.com.baud) && query.BindInt(4, net.com.paritet)
-            && query.BindInt(5, net.com.stop_bits) && query.BindInt64(6, net.com.del_answ)
-            && query.BindInt(7, net.com.del_bytes_max))
-            query.Step();
+        deleteSql = "DELETE FROM t_param_com WHERE id_connect=?;";
+        insertSql = "INSERT INTO t_param_com (id_connect,num_com,baud,paritet,stop_bits,del_answ,del_bytes_max) "
+                    "VALUES (?,?,?,?,?,?,?);";
         break;
     case CONNECT_MODEM:
-        if (query.Prepare("DELETE FROM t_param_modem WHERE id_connect=?;") && query.BindInt64(1, idConnect))
-            query.Step();
-        if (query.Prepare("INSERT INTO t_param_modem (id_connect,num_com,baud,paritet,stop_bits,"
-                          "del_answ,del_bytes_max,del_ring,num_tel) VALUES (?,?,?,?,?,?,?,?,?);")
-            && query.BindInt64(1, idConnect) && query.BindInt(2, net.modem.num_com)
-            && query.BindInt64(3, net.modem.baud) && query.BindInt(4, net.modem.paritet)
-            && query.BindInt(5, net.modem.stop_bits) && query.BindInt64(6, net.modem.del_answ)
-            && query.BindInt(7, net.modem.del_bytes_max) && query.BindInt64(8, net.modem.del_ring)
-            && query.BindText(9, net.modem.num_tel))
-            query.Step();
+        deleteSql = "DELETE FROM t_param_modem WHERE id_connect=?;";
+        insertSql = "INSERT INTO t_param_modem (id_connect,num_com,baud,paritet,stop_bits,del_answ,del_bytes_max,"
+                    "del_ring,num_tel) VALUES (?,?,?,?,?,?,?,?,?);";
         break;
     case CONNECT_TCPIP:
-        if (query.Prepare("DELETE FROM t_param_tcpip WHERE id_connect=?;") && query.BindInt64(1, idConnect))
-            query.Step();
-        if (query.Prepare("INSERT INTO t_param_tcpip (id_connect,ip,port,del_open,del_answ,"
-                          "del_bytes_max) VALUES (?,?,?,?,?,?);")
-            && query.BindInt64(1, idConnect) && query.BindText(2, net.tcpip.ip)
-            && query.BindInt(3, net.tcpip.port) && query.BindInt(4, net.tcpip.del_open)
-            && query.BindInt64(5, net.tcpip.del_answ) && query.BindInt(6, net.tcpip.del_bytes_max))
-            query.Step();
+        deleteSql = "DELETE FROM t_param_tcpip WHERE id_connect=?;";
+        insertSql = "INSERT INTO t_param_tcpip (id_connect,ip,port,del_open,del_answ,del_bytes_max) "
+                    "VALUES (?,?,?,?,?,?);";
         break;
     default:
+        return;
+    }
+    CSQLiteStatementQuery query(m_db.GetDB());
+    if (query.Prepare(deleteSql) && query.BindInt64(1, idConnect))
+        query.Step();
+    if (!query.Prepare(insertSql) || !query.BindInt64(1, idConnect))
+        return;
+    bool bound = false;
+    switch (net.type_connect) {
+    case CONNECT_COM:
+        bound = BindSerialGroup(query, net.com);
+        break;
+    case CONNECT_MODEM:
+        bound = BindSerialGroup(query, net.modem) && query.BindInt64(8, net.modem.del_ring)
+            && query.BindText(9, net.modem.num_tel);
+        break;
+    default:
+        bound = query.BindText(2, net.tcpip.ip) && query.BindInt(3, net.tcpip.port)
+            && query.BindInt(4, net.tcpip.del_open) && query.BindInt64(5, net.tcpip.del_answ)
+            && query.BindInt(6, net.tcpip.del_bytes_max);
         break;
     }
+    if (bound)
+        query.Step();
 }
 
 void CObjTreeStore::UpdateNet(int idNetDev, const _PARAM_NET_DEV& net)

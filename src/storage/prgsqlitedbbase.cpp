@@ -170,15 +170,22 @@ bool CPrgSQLiteDBBase::CreateDB()
         ShowDBError(QStringLiteral("Отсутствует скрипт создания базы."));
         return false;
     }
+    return ExecScriptInTransaction(
+        script, QStringLiteral("Ошибка начала транзакции с базой данных."),
+        QStringLiteral("Ошибка создания структуры базы данных.\nОшибка:\"%s\"."));
+}
+
+bool CPrgSQLiteDBBase::ExecScriptInTransaction(const QByteArray& script, const QString& beginFailed,
+                                               const QString& scriptFailed)
+{
     SQLite3::CSQLiteStatementExec exec(m_db);
     if (!exec.Exec("BEGIN TRANSACTION;")) {
-        ShowDBError(QStringLiteral("Ошибка начала транзакции с базой данных."));
+        ShowDBError(beginFailed);
         return false;
     }
     if (!exec.Exec(script)) {
         const QString error = exec.GetErrorText();
-        ShowDBError(QStringLiteral("Ошибка создания структуры базы данных.\nОшибка:\"%s\"."),
-                    {error});
+        ShowDBError(scriptFailed, {error});
         exec.Exec("ROLLBACK TRANSACTION;");
         return false;
     }

@@ -57,6 +57,10 @@ protected:
     // A script ready to hand to SQLite: the stored 8-bit text through the local code page
     // into UTF-8.
     QByteArray LoadSqlUtf8(int id) const;
+    // Runs a script in a transaction of its own; a failure is shown with the given texts and
+    // rolled back.
+    bool ExecScriptInTransaction(const QByteArray& script, const QString& beginFailed,
+                                 const QString& scriptFailed);
 
 private:
     bool QueryTables(SQLite3::CSQLiteStatementTable& tables);

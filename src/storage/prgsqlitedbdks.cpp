@@ -77,18 +77,7 @@ bool CPrgSQLiteDBDKS::RunUpdateStep(int idSql, const char* from, const char* to)
                         .arg(QLatin1String(from), QLatin1String(to)));
         return false;
     }
-    SQLite3::CSQLiteStatementExec exec(GetDB());
-    if (!exec.Exec("BEGIN TRANSACTION;")) {
-        ShowDBError(QStringLiteral("Ошибка работы с базой данных.\nНевозможно начать транзакцию."));
-        return false;
-    }
-    if (!exec.Exec(script)) {
-        const QString error = exec.GetErrorText();
-        ShowDBError(QStringLiteral("Ошибка обновления структуры базы данных.\nОшибка:\"%s\"."),
-                    {error});
-        exec.Exec("ROLLBACK TRANSACTION;");
-        return false;
-    }
-    exec.Exec("COMMIT TRANSACTION;");
-    return true;
+    return ExecScriptInTransaction(
+        script, QStringLiteral("Ошибка работы с базой данных.\nНевозможно начать транзакцию."),
+        QStringLiteral("Ошибка обновления структуры базы данных.\nОшибка:\"%s\"."));
 }

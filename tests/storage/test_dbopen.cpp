@@ -281,3 +281,17 @@ TEST(BaseDatabase, WithoutCreationScriptAnEmptyFileIsRefused)
     ASSERT_EQ(sink.errors.size(), 1);
     EXPECT_EQ(sink.errors.front(), QStringLiteral("Отсутствует скрипт создания базы.") + kTail);
 }
+
+TEST_F(OpenDBTest, FailedCreationIsRolledBackWhole)
+{
+    // A file with no table but a view in the way of one of the tables to create.
+    ExecOnFile(Path(), "CREATE VIEW t_dev AS SELECT 1 AS x;");
+    const QString text = OpenFails(Path());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Ошибка создания структуры базы данных.\nОшибка:\"")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("t_dev"))) << text.toStdString();
+    SQLite3::CSQLiteDB raw;
+    ASSERT_TRUE(raw.Open(Path().toUtf8()));
+    EXPECT_EQ(ScalarInt(raw, "SELECT count(*) FROM sqlite_master WHERE type='table';"), 0)
+        << "the tables created before the failure were rolled back";
+}
