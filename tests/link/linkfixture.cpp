@@ -1,5 +1,23 @@
 #include "linkfixture.h"
 
+#include "link/channeliocom.h"
+
+#include <QSettings>
+
+void MapComPort(unsigned number, const std::string& path)
+{
+    QSettings settings(QStringLiteral("Xelbro-Tan"), QStringLiteral("DKS_RZK"));
+    settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(number), QString::fromStdString(path));
+    settings.sync();
+}
+
+void UnmapComPort(unsigned number)
+{
+    QSettings settings(QStringLiteral("Xelbro-Tan"), QStringLiteral("DKS_RZK"));
+    settings.remove(QStringLiteral("SerialPorts/COM%1").arg(number));
+    settings.sync();
+}
+
 std::unique_ptr<dks_test::ScriptedPeer> MakePeer(ETransport transport)
 {
     if (transport == ETransport::Tcp)
@@ -19,13 +37,19 @@ std::unique_ptr<CChannelParamBase> MakeParam(ETransport transport, dks_test::Scr
         param->del_bytes_max = delBytesMax;
         return param;
     }
-    (void)peer;
-    return nullptr;
+    MapComPort(TEST_COM_PORT, static_cast<dks_test::PtyScriptedPeer&>(peer).SlavePath());
+    auto param = std::make_unique<CChannelParamCOM>();
+    param->num_com = TEST_COM_PORT;
+    param->baud = 115200;
+    param->del_answ = delAnsw;
+    param->del_bytes_max = delBytesMax;
+    return param;
 }
 
 std::unique_ptr<CChannelIOBase> MakeConnection(ETransport transport, COperationContext* ctx,
                                                std::atomic<int>* running)
 {
-    (void)transport;
-    return std::make_unique<CChannelIOTCPIP>(ctx, running);
+    if (transport == ETransport::Tcp)
+        return std::make_unique<CChannelIOTCPIP>(ctx, running);
+    return std::make_unique<CChannelIOCOM>(ctx, running);
 }

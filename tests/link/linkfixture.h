@@ -7,9 +7,13 @@
 #include "recordingcontext.h"
 #include "support/scriptedpeer.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -25,6 +29,12 @@ inline std::string TransportName(const testing::TestParamInfo<ETransport>& info)
 {
     return info.param == ETransport::Tcp ? "Tcp" : "Pty";
 }
+
+// The COM number the tests map their pseudo-terminals to.
+constexpr unsigned TEST_COM_PORT = 201;
+// Writes or removes "SerialPorts/COM<n>" in the test run's own settings.
+void MapComPort(unsigned number, const std::string& path);
+void UnmapComPort(unsigned number);
 
 // Opens a connection of the program to a scripted peer over a real link.
 std::unique_ptr<dks_test::ScriptedPeer> MakePeer(ETransport transport);
@@ -52,3 +62,19 @@ inline qint64 MsSince(std::chrono::steady_clock::time_point start)
                std::chrono::steady_clock::now() - start)
         .count();
 }
+
+// Runs a function on a QThread, as the program's workers do: QSerialPort works blocking only
+// on threads Qt started, and only on the thread that opened it.
+class WorkerThread
+{
+public:
+    explicit WorkerThread(std::function<void()> fn) : m_thread(QThread::create(std::move(fn)))
+    {
+        m_thread->start();
+    }
+    ~WorkerThread() { m_thread->wait(); }
+    bool Wait(int timeoutMs) { return m_thread->wait(QDeadlineTimer(timeoutMs)); }
+
+private:
+    std::unique_ptr<QThread> m_thread;
+};

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <future>
 
 using dks_test::Bytes;
 using dks_test::HexBytes;
@@ -164,21 +163,32 @@ TEST_P(TransactTest, LateAnswerIsDrainedBeforeTheRepeat)
 
 TEST_P(TransactTest, CancelMidAnswerStopsAtOnce)
 {
-    Open(5, 2000, 1000);
+    // The worker opens the link and runs the exchange on its own thread, as in the program.
+    peer = MakePeer(GetParam());
+    auto param = MakeParam(GetParam(), *peer, 2000, 1000);
+    task.cnt_rep = 5;
+    task.num_net = 1;
     // 40 bytes, 50 ms apart: two seconds of answer unless the cancel ends it.
-    Bytes longAnswer = RtuFrame(Bytes(38, 0x11));
-    peer->Queue(PeerReply::ByteByByte(longAnswer, 50));
-    CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
-    CMBFrameAnswerBase ans;
-    auto result = std::async(std::launch::async, [&] { return device->Transact(&req, &ans); });
-    ASSERT_TRUE(peer->WaitForRequests(1, 5000));
+    peer->Queue(PeerReply::ByteByByte(RtuFrame(Bytes(38, 0x11)), 50));
+    std::atomic<int> opened{0};
+    std::atomic<int> result{-1};
+    WorkerThread worker([&] {
+        auto link = MakeConnection(GetParam(), &ctx, &ctx.RunningFlag());
+        opened = link->SetParam(*param) && link->Open() ? 1 : -1;
+        CDeviceIO_RZK dev(&ctx, task, link.get(), 1);
+        CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
+        CMBFrameAnswerBase ans;
+        result = dev.Transact(&req, &ans);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return opened != 0; }));
+    ASSERT_EQ(opened, 1) << ctx.GetLastErrorText().toStdString();
     ASSERT_TRUE(WaitUntil([&] { return peer->BytesSent() >= 3; }));
     ctx.SetLastErrorText(QStringLiteral("before cancel"));
     const auto cancelled = std::chrono::steady_clock::now();
     ctx.RunningFlag() = 0;
-    ASSERT_EQ(result.wait_for(std::chrono::milliseconds(1500)), std::future_status::ready);
+    ASSERT_TRUE(worker.Wait(1500));
     EXPECT_LT(MsSince(cancelled), 400);
-    EXPECT_EQ(result.get(), 0);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(peer->RequestCount(), 1u);
     EXPECT_EQ(ctx.GetLastErrorText(), QStringLiteral("before cancel"));
 }
@@ -210,7 +220,7 @@ TEST_P(TransactTest, CancelledBeforeTheRequestSendsNothing)
     EXPECT_TRUE(ctx.Errors().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Link, TransactTest, testing::Values(ETransport::Tcp), TransportName);
+INSTANTIATE_TEST_SUITE_P(Link, TransactTest, testing::Values(ETransport::Tcp, ETransport::Pty), TransportName);
 
 TEST(CheckAnswer, ExceptionTexts)
 {

@@ -9,7 +9,8 @@ namespace dks_test
 // kept open by this object, so the master never reads EIO while the program under test
 // opens and closes the slave path (QSerialPort opens it by that path, e.g. "/dev/pts/7").
 // The master side is the far end of the "cable": a scripted peer or the simulator reads
-// requests from it and writes answers to it.
+// requests from it and writes answers to it. A pseudo-terminal carries no parity: open it
+// with paritet 0 (the kernel refuses parity bits, and QSerialPort reports that as an error).
 class Pty
 {
 public:
@@ -20,6 +21,8 @@ public:
 
     bool IsOpen() const { return m_master >= 0; }
     int MasterFd() const { return m_master; }
+    // The slave side this object keeps open (for looking at the line settings).
+    int SlaveFd() const { return m_slave; }
     // Path of the slave device, to be mapped to a COM number or opened directly.
     const std::string& SlavePath() const { return m_slavePath; }
 

@@ -161,6 +161,7 @@ public:
     PtyScriptedPeer();
     ~PtyScriptedPeer() override;
     const std::string& SlavePath() const { return m_pty.SlavePath(); }
+    int SlaveFd() const { return m_pty.SlaveFd(); }
 
 protected:
     int DataFd() override { return m_pty.MasterFd(); }

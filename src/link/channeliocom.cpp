@@ -1,0 +1,201 @@
+#include "link/channeliocom.h"
+
+#include "link/channelparam.h"
+#include "link/serialportmap.h"
+
+namespace
+{
+
+// Constant part of the read and write timeouts, on top of the per-character time.
+constexpr unsigned TIMEOUT_CONSTANT_MS = 100;
+
+}  // namespace
+
+CChannelIOCOM::CChannelIOCOM(COperationContext* ctx, std::atomic<int>* running)
+    : CChannelIOBase(ctx, running)
+{
+}
+
+CChannelIOCOM::~CChannelIOCOM()
+{
+    m_port.Close();
+}
+
+bool CChannelIOCOM::AcceptsKind(int kind) const
+{
+    return kind == CONNECT_COM;
+}
+
+int CChannelIOCOM::SetParam(const CChannelParamBase& param)
+{
+    if (!AcceptsKind(param.type_connect))
+        return 0;
+    const auto* com = dynamic_cast<const CChannelParamCOM*>(&param);
+    if (!com)
+        return 0;
+    num_com = com->num_com;
+    baud = com->baud;
+    paritet = com->paritet;
+    stop_bits = com->stop_bits;
+    del_answ = com->del_answ;
+    del_bytes_max = com->del_bytes_max;
+    m_paramSet = true;
+    return 1;
+}
+
+uint32_t CChannelIOCOM::SetDelAnsw(uint32_t delAnsw)
+{
+    if (!m_paramSet)
+        return 0;
+    const uint32_t old = del_answ;
+    del_answ = delAnsw;
+    return old;
+}
+
+uint32_t CChannelIOCOM::GetDelAnsw() const
+{
+    return m_paramSet ? del_answ : 0;
+}
+
+uint16_t CChannelIOCOM::SetDelBytesMax(uint16_t delBytesMax)
+{
+    if (!m_paramSet)
+        return 0;
+    const uint16_t old = del_bytes_max;
+    del_bytes_max = delBytesMax;
+    return old;
+}
+
+uint16_t CChannelIOCOM::GetDelBytesMax() const
+{
+    return m_paramSet ? del_bytes_max : 0;
+}
+
+unsigned CChannelIOCOM::CharTimeMs(uint32_t baud)
+{
+    unsigned t = baud > 0 ? 10000u / baud : 1u;
+    if (t == 0)
+        t = 1;
+    if (baud <= 9600)
+        ++t;
+    return t;
+}
+
+void CChannelIOCOM::ReportSerialError(const CSerialException& e)
+{
+    switch (e.Code()) {
+    case CSerialException::ERROR_FILE_NOT_FOUND:
+        ReportError(QStringLiteral("Указанный порт COM%1 не найден").arg(num_com));
+        break;
+    case CSerialException::ERROR_ACCESS_DENIED:
+        ReportError(QStringLiteral("Отказано в доступе.\nПорт COM%1 занят другой программой...")
+                        .arg(num_com));
+        break;
+    default:
+        ReportError(e.GetErrorMessage());
+        break;
+    }
+}
+
+int CChannelIOCOM::OpenPort()
+{
+    if (!m_paramSet) {
+        ReportError(QStringLiteral("Не установлены параметры порта связи"));
+        return 0;
+    }
+    if (!CanProceed())
+        return 0;
+    const QString path = CSerialPortMap::FromSystem().PathOf(num_com);
+    try {
+        if (path.isEmpty())
+            throw CSerialException(CSerialException::ERROR_FILE_NOT_FOUND, QString());
+        m_port.Open(path);
+        m_port.Configure({baud, paritet, stop_bits});
+        m_port.Purge();
+    } catch (const CSerialException& e) {
+        ReportSerialError(e);
+        m_port.Close();
+        return 0;
+    }
+    m_charTime = CharTimeMs(baud);
+    m_open = true;
+    return 1;
+}
+
+void CChannelIOCOM::ClosePort()
+{
+    m_port.Close();
+    m_open = false;
+}
+
+int CChannelIOCOM::Open()
+{
+    if (m_open)
+        ClosePort();
+    return OpenPort();
+}
+
+int CChannelIOCOM::Close(bool /*report*/)
+{
+    ClosePort();
+    return 1;
+}
+
+int CChannelIOCOM::Write(const uint8_t* bytes, unsigned count)
+{
+    if (!CanProceed() || !m_open)
+        return 0;
+    unsigned written = 0;
+    try {
+        written = m_port.Write(bytes, count, static_cast<int>(m_charTime * count + TIMEOUT_CONSTANT_MS));
+    } catch (const CSerialException& e) {
+        ReportError(e.GetErrorMessage());
+        return 0;
+    }
+    NotifyTraffic(true, bytes, written);
+    if (written != count) {
+        ReportError(ShortWriteText(written, count));
+        return 0;
+    }
+    return 1;
+}
+
+int CChannelIOCOM::Read(uint8_t* buffer, unsigned count)
+{
+    if (!CanProceed() || !m_open)
+        return 0;
+    if (count == 0)
+        return 1;
+    unsigned read = 0;
+    try {
+        read = m_port.Read(buffer, count, static_cast<int>(m_charTime * count + TIMEOUT_CONSTANT_MS));
+    } catch (const CSerialException& e) {
+        ReportError(e.GetErrorMessage());
+        return 0;
+    }
+    NotifyTraffic(false, buffer, read);
+    if (read != count) {
+        ReportError(ShortReadText(read, count));
+        return 0;
+    }
+    return 1;
+}
+
+bool CChannelIOCOM::PollRxCount(unsigned& count)
+{
+    count = 0;
+    if (!m_open)
+        return false;
+    try {
+        count = m_port.InputCount();
+    } catch (const CSerialException& e) {
+        ReportError(e.GetErrorMessage());
+        return false;
+    }
+    return true;
+}
+
+void CChannelIOCOM::IdleWait()
+{
+    m_port.WaitInput(1);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "link/channelio.h"
+#include "link/serialport.h"
+
+#include <QString>
+
+// Serial port connection. The port number is turned into a device by the serial port map
+// (CSerialPortMap); the port is opened exclusively with 8 data bits and no flow control.
+class CChannelIOCOM : public CChannelIOBase
+{
+public:
+    CChannelIOCOM(COperationContext* ctx, std::atomic<int>* running);
+    ~CChannelIOCOM() override;
+
+    int SetParam(const CChannelParamBase& param) override;
+    uint32_t SetDelAnsw(uint32_t delAnsw) override;
+    uint32_t GetDelAnsw() const override;
+    uint16_t SetDelBytesMax(uint16_t delBytesMax) override;
+    uint16_t GetDelBytesMax() const override;
+
+    int Open() override;
+    int Close(bool report) override;
+    int Write(const uint8_t* bytes, unsigned count) override;
+    int Read(uint8_t* buffer, unsigned count) override;
+
+    // Time of one character at this speed (10 bits), whole milliseconds, at least 1, plus 1
+    // at 9600 bit/s and below. Read and write timeouts are built from it.
+    static unsigned CharTimeMs(uint32_t baud);
+
+protected:
+    bool PollRxCount(unsigned& count) override;
+    void IdleWait() override;
+    // Opens and sets up the port; reports and returns 0 on failure.
+    int OpenPort();
+    void ClosePort();
+    void ReportSerialError(const CSerialException& e);
+    bool AcceptsKind(int kind) const;
+
+    uint8_t num_com = 0;
+    uint32_t baud = 0;
+    uint8_t paritet = 0;
+    uint8_t stop_bits = 0;
+    uint32_t del_answ = 0;
+    uint16_t del_bytes_max = 0;
+    unsigned m_charTime = 1;
+    CSerialPort m_port;
+};
