@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     // A decoded answer keeps the bytes as they came and the data between function and checksum.
-    if (answer.GetFrameLen() != count || !answer.IsValid())
+    // Function byte 0 (or 0x80) decodes, but such a frame is no Modbus packet.
+    if (answer.GetFrameLen() != count || answer.IsValid() != (answer.GetFunction() != 0))
         std::abort();
     const size_t adu = mode == ModBus::MODE_RTU ? count - 2 : (count - 3) / 2 - 1;
     if (answer.GetDataLen() != adu - 2)
