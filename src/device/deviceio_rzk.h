@@ -124,6 +124,10 @@ protected:
     // The register bytes of a usable answer: valid, normal, function 1, 2 or 3, with data; the
     // first data byte is their count (never more than the answer holds). False when not usable.
     static bool UsableBytes(const ModBus::CMBFrameAnswerBase& answer, const uint8_t*& bytes, size_t& count);
+    // A text area (8-bit characters, trimmed); empty when the answer is not usable.
+    int ReadTextArea(const QString& opText, int area, QString& text);
+    // A one-register area; 0 unless the answer is usable with exactly 2 bytes (`exact` tells which).
+    int ReadRegister16(const QString& opText, int area, uint16_t& value, bool* exact = nullptr);
     template <typename R>
     int ReadParam(const QString& opText, int area, R& rec);
     template <typename R>

@@ -1,6 +1,8 @@
 // The hourly archive reader end to end over loopback TCP against a regulator peer: which ring
 // records it asks for, in which batches, what it delivers and how it fails.
-#include "deviceiofixture.h"
+#include "support/devicelink.h"
+
+#include <gtest/gtest.h>
 
 #include "device/rzkdataitem.h"
 
@@ -11,6 +13,8 @@
 namespace {
 
 using dks_test::Bytes;
+using dks_test::CDeviceLink;
+using dks_test::Reg16;
 
 // The device clock 2025-03-10 12:30:00: the newest record covers 11:00.
 const QDateTime kClock(QDate(2025, 3, 10), QTime(12, 30, 0));
@@ -115,50 +119,42 @@ TEST(DeviceIOArch, WorkedCases)
 
 TEST(DeviceIOArch, HourBoundaryBetweenClockReadsReadsTheNumberAgain)
 {
-    CDeviceLink link(DEV_RZK04M_32);
-    ASSERT_TRUE(link.IsOpen());
-    std::atomic<int> clockReads{0};
-    std::atomic<int> lastReads{0};
-    link.reg.SetReadHook([&](uint16_t start, uint16_t) -> std::optional<Bytes> {
-        if (start == 3101)
-            return ClockBytes(clockReads++ == 0 ? QDateTime(QDate(2025, 3, 10), QTime(10, 59, 59))
-                                                : QDateTime(QDate(2025, 3, 10), QTime(11, 0, 0)));
-        if (start == 2103)
-            return Reg16(lastReads++ == 0 ? 40 : 41);
-        return std::nullopt;
-    });
-    QByteArray out;
-    unsigned n = 0;
-    // The end hour is the newest record by the later clock (10:00); by the earlier one it would
-    // lie an hour ahead.
-    ASSERT_EQ(link.io->ReadArchH(QDateTime(QDate(2025, 3, 10), QTime(10, 0)), 2, &out, &n, 0), 1);
-    EXPECT_EQ(lastReads.load(), 2);
-    const auto file = link.reg.FileRequests();
-    ASSERT_EQ(file.size(), 1u);
-    EXPECT_EQ(file[0].records, (std::vector<uint16_t>{41, 40}));
-    EXPECT_EQ(n, 2u);
-}
-
-TEST(DeviceIOArch, MidnightBetweenClockReadsCountsAsAnHourBoundary)
-{
-    CDeviceLink link(DEV_RZK04M_03);
-    ASSERT_TRUE(link.IsOpen());
-    std::atomic<int> clockReads{0};
-    std::atomic<int> lastReads{0};
-    link.reg.SetReadHook([&](uint16_t start, uint16_t) -> std::optional<Bytes> {
-        if (start == 3101)
-            return ClockBytes(clockReads++ == 0 ? QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59))
-                                                : QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)));
-        if (start == 2101)
-            return Reg16(lastReads++ == 0 ? 10 : 11);
-        return std::nullopt;
-    });
-    QByteArray out;
-    unsigned n = 0;
-    ASSERT_EQ(link.io->ReadArchH(QDateTime(QDate(2025, 12, 31), QTime(23, 0)), 1, &out, &n, 0), 1);
-    EXPECT_EQ(lastReads.load(), 2);
-    ASSERT_EQ(link.reg.FileRequests().size(), 1u);
-    EXPECT_EQ(link.reg.FileRequests()[0].records, (std::vector<uint16_t>{11}));
+    struct SCase
+    {
+        const char* what;
+        int type;
+        QDateTime before, after;  // the two clock readings
+        QDateTime end;            // the newest record by the later clock
+    } cases[] = {
+        {"within a day", DEV_RZK04M_32, QDateTime(QDate(2025, 3, 10), QTime(10, 59, 59)),
+         QDateTime(QDate(2025, 3, 10), QTime(11, 0, 0)), QDateTime(QDate(2025, 3, 10), QTime(10, 0))},
+        {"at midnight, a new year", DEV_RZK04M_03, QDateTime(QDate(2025, 12, 31), QTime(23, 59, 59)),
+         QDateTime(QDate(2026, 1, 1), QTime(0, 0, 0)), QDateTime(QDate(2025, 12, 31), QTime(23, 0))},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeviceLink link(c.type);
+        ASSERT_TRUE(link.IsOpen());
+        const uint16_t lastReg = GetRegArea(c.type, AREA_LAST_ARCH).start;
+        std::atomic<int> clockReads{0};
+        std::atomic<int> lastReads{0};
+        link.reg.SetReadHook([&](uint16_t start, uint16_t) -> std::optional<Bytes> {
+            if (start == 3101)
+                return ClockBytes(clockReads++ == 0 ? c.before : c.after);
+            if (start == lastReg)
+                return Reg16(lastReads++ == 0 ? 40 : 41);
+            return std::nullopt;
+        });
+        QByteArray out;
+        unsigned n = 0;
+        // By the earlier clock the end hour would lie an hour ahead of the newest record.
+        ASSERT_EQ(link.io->ReadArchH(c.end, 2, &out, &n, 0), 1);
+        EXPECT_EQ(lastReads.load(), 2);
+        const auto file = link.reg.FileRequests();
+        ASSERT_EQ(file.size(), 1u);
+        EXPECT_EQ(file[0].records, (std::vector<uint16_t>{41, 40}));
+        EXPECT_EQ(n, 2u);
+    }
 }
 
 TEST(DeviceIOArch, ShortAnswerDeliversNothing)

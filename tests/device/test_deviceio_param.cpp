@@ -1,11 +1,15 @@
 // Parameter groups and the valve, end to end over loopback TCP against a regulator peer.
-#include "deviceiofixture.h"
+#include "support/devicelink.h"
+
+#include <gtest/gtest.h>
 
 #include "device/rzkparam.h"
 
 namespace {
 
 using dks_test::Bytes;
+using dks_test::CDeviceLink;
+using dks_test::Reg16;
 
 Bytes Pattern(size_t n, uint8_t seed)
 {

@@ -1,6 +1,8 @@
 // Identification, serial number, clock, current data and the single-register reads, end to end
 // over loopback TCP against a regulator peer.
-#include "deviceiofixture.h"
+#include "support/devicelink.h"
+
+#include <gtest/gtest.h>
 
 #include "device/rzkcurdata.h"
 
@@ -9,6 +11,8 @@
 namespace {
 
 using dks_test::Bytes;
+using dks_test::CDeviceLink;
+using dks_test::Reg16;
 
 std::string IdText(const char* prefix)
 {

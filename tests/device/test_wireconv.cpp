@@ -131,4 +131,48 @@ TEST(WireConv, ShortBufferConvertsOnlyWholeFieldsInside)
     EXPECT_EQ(0, memcmp(b, want, 5));
 }
 
+// Every record struct: bytes in device order → record → device order gives the bytes back, and
+// the record's host bytes are those bytes with its layout's fields reversed.
+template <typename R>
+void ExpectRecordRoundTrip()
+{
+    SCOPED_TRACE(R::Layout().name);
+    ASSERT_EQ(sizeof(R), R::Layout().size);
+    std::vector<uint8_t> wire(sizeof(R));
+    for (size_t i = 0; i < wire.size(); ++i)
+        wire[i] = static_cast<uint8_t>(0xA5 ^ (i * 13));
+    R rec;
+    ASSERT_TRUE(rec.FromWire(wire.data(), wire.size()));
+    EXPECT_EQ(rec.ToWire(), QByteArray(reinterpret_cast<const char*>(wire.data()), static_cast<qsizetype>(wire.size())));
+    std::vector<uint8_t> host = wire;
+    SwapWireFields(host.data(), host.size(), R::Layout());
+    EXPECT_EQ(rec.ToHost(), QByteArray(reinterpret_cast<const char*>(host.data()), static_cast<qsizetype>(host.size())));
+    R fromHost;
+    ASSERT_TRUE(fromHost.FromHost(rec.ToHost()));
+    EXPECT_EQ(fromHost.ToWire(), rec.ToWire());
+    EXPECT_FALSE(rec.FromWire(wire.data(), wire.size() - 1));
+    EXPECT_FALSE(rec.FromWire(nullptr, wire.size()));
+}
+
+TEST(WireConv, EveryRecordRoundTrips)
+{
+    ExpectRecordRoundTrip<_CUR_DATA_RZK04>();
+    ExpectRecordRoundTrip<_CUR_DATA_RZK05>();
+    ExpectRecordRoundTrip<_CUR_DATA_RZK1732>();
+    ExpectRecordRoundTrip<_ARCH_REC_RZK04>();
+    ExpectRecordRoundTrip<_ARCH_REC_RZK05>();
+    ExpectRecordRoundTrip<_CONT_RZK04>();
+    ExpectRecordRoundTrip<_PUMP_RZK04>();
+    ExpectRecordRoundTrip<_WEEK_RZK04>();
+    ExpectRecordRoundTrip<_SENS_RZK04>();
+    ExpectRecordRoundTrip<_SENS_RZK04P>();
+    ExpectRecordRoundTrip<_SENS_RZK05>();
+    ExpectRecordRoundTrip<_SENS_RZK0432>();
+    ExpectRecordRoundTrip<_SENS_RZK0532>();
+    ExpectRecordRoundTrip<_SENS_RZK1732>();
+    ExpectRecordRoundTrip<_SYSTEM_RZK05>();
+    ExpectRecordRoundTrip<_SYSTEM_RZK0432>();
+    ExpectRecordRoundTrip<_SYSTEM_RZK1732>();
+}
+
 }  // namespace

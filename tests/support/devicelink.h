@@ -6,58 +6,37 @@
 #include "link/channeliotcpip.h"
 #include "link/channelparam.h"
 #include "link/mbframe.h"
-#include "link/operationcontext.h"
+#include "link/recordingcontext.h"
 #include "support/regpeer.h"
 #include "support/scriptedpeer.h"
 
 #include <QStringList>
 
-#include <gtest/gtest.h>
-
 #include <memory>
 #include <mutex>
 
-// An operation context that keeps every text it was given, in order.
-class CRecordingContext : public COperationContext
+namespace dks_test
+{
+
+// A recording context that also keeps the detail texts.
+class CDetailRecordingContext : public RecordingContext
 {
 public:
-    QStringList Errors() const
-    {
-        std::lock_guard lock(m_lock);
-        return m_errors;
-    }
-    QStringList Operations() const
-    {
-        std::lock_guard lock(m_lock);
-        return m_operations;
-    }
     QStringList Details() const
     {
-        std::lock_guard lock(m_lock);
+        std::lock_guard lock(m_detailLock);
         return m_details;
     }
 
 protected:
-    void OnLastErrorText(const QString& text) override
-    {
-        std::lock_guard lock(m_lock);
-        m_errors << text;
-    }
-    void OnOperationText(const QString& text) override
-    {
-        std::lock_guard lock(m_lock);
-        m_operations << text;
-    }
     void OnDetailText(const QString& text) override
     {
-        std::lock_guard lock(m_lock);
+        std::lock_guard lock(m_detailLock);
         m_details << text;
     }
 
 private:
-    mutable std::mutex m_lock;
-    QStringList m_errors;
-    QStringList m_operations;
+    mutable std::mutex m_detailLock;
     QStringList m_details;
 };
 
@@ -88,11 +67,14 @@ public:
         if (m_conn)
             m_conn->Close(false);
     }
+    CDeviceLink(const CDeviceLink&) = delete;
+    CDeviceLink& operator=(const CDeviceLink&) = delete;
+
     bool IsOpen() const { return io != nullptr; }
 
-    dks_test::TcpScriptedPeer peer;
-    dks_test::RegPeer reg{peer};
-    CRecordingContext ctx;
+    TcpScriptedPeer peer;
+    RegPeer reg{peer};
+    CDetailRecordingContext ctx;
     std::unique_ptr<CDeviceIO_RZK> io;
 
 private:
@@ -101,4 +83,6 @@ private:
 };
 
 // Register bytes of a big-endian 16-bit value.
-inline dks_test::Bytes Reg16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+inline Bytes Reg16(uint16_t v) { return {static_cast<uint8_t>(v >> 8), static_cast<uint8_t>(v)}; }
+
+}  // namespace dks_test
