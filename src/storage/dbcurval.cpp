@@ -63,6 +63,30 @@ bool CPrgSQLiteDBDKS::SaveCurValRaw(int idDev, const _CUR_DATA_RZK1732* rec, con
         readTime, [rec](CSQLiteStatementQuery& q) { return q.BindInt(3, 5) && q.BindBlob(4, rec->ToHost()); });
 }
 
+bool CPrgSQLiteDBDKS::SaveCurVal(int typeDev, int idDev, const QByteArray& block, const QDateTime& readTime)
+{
+    switch (typeDev) {
+    case 1:
+    case 6: {
+        _CUR_DATA_RZK04 rec;
+        return rec.FromHost(block) && SaveCurValRZK04(idDev, &rec, readTime);
+    }
+    case 5: {
+        _CUR_DATA_RZK1732 rec;
+        return rec.FromHost(block) && SaveCurValRaw(idDev, &rec, readTime);
+    }
+    case 2:
+    case 3:
+    case 4:
+    case 7: {
+        _CUR_DATA_RZK05 rec;
+        return rec.FromHost(block) && SaveCurValRZK05(idDev, &rec, readTime);
+    }
+    default:
+        return false;
+    }
+}
+
 namespace {
 
 // The header of a set, its id; 0 when it could not be stored.

@@ -55,6 +55,10 @@ public:
     bool SaveCurValRZK04(int idDev, const _CUR_DATA_RZK04* rec, const QDateTime& readTime);
     bool SaveCurValRZK05(int idDev, const _CUR_DATA_RZK05* rec, const QDateTime& readTime);
     bool SaveCurValRaw(int idDev, const _CUR_DATA_RZK1732* rec, const QDateTime& readTime);
+    // The store of the model's table for a current data block in host order: models 1 and 6 the
+    // 32-byte record, 5 the 76-byte one, 2, 3, 4 and 7 the 64-byte one. False for another model
+    // or a block of the wrong size.
+    bool SaveCurVal(int typeDev, int idDev, const QByteArray& block, const QDateTime& readTime);
     // Stores the hours not stored yet, all or nothing; an hour already stored is never replaced.
     bool SaveArchH(int idDev, const CRZKDataItemArchBlock* block);
     // Stores one parameter set of models 1 and 6 with its 28 weekly points, all or nothing;

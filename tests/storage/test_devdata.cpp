@@ -155,6 +155,31 @@ TEST_F(DevDataTest, CurrentValuesOfModel5AreStoredWhole)
     EXPECT_EQ(query.GetBytes(3), 76);
 }
 
+TEST_F(DevDataTest, CurrentValuesGoToTheTableOfTheModel)
+{
+    const struct { int type; int size; const char* table; } cases[] = {
+        {1, 32, "t_rzk04_cur_val"}, {6, 32, "t_rzk04_cur_val"}, {2, 64, "t_rzk05_cur_val"},
+        {3, 64, "t_rzk05_cur_val"}, {4, 64, "t_rzk05_cur_val"}, {7, 64, "t_rzk05_cur_val"},
+        {5, 76, "t_rzk_cur_val"},
+    };
+    int second = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        const QString stamp = QStringLiteral("2026-12-13T01:02:%1").arg(second++, 2, 10, QLatin1Char('0'));
+        const QByteArray block(c.size, '\x01');
+        EXPECT_FALSE(m_db.SaveCurVal(c.type, m_dev, block.left(c.size - 1), At(stamp.toLatin1().constData())));
+        ASSERT_TRUE(m_db.SaveCurVal(c.type, m_dev, block, At(stamp.toLatin1().constData())));
+        EXPECT_EQ(Count("SELECT count(*) FROM " + QByteArray(c.table) + " WHERE time_shtamp = '"
+                        + QString(stamp).replace(QLatin1Char('T'), QLatin1Char(' ')).toLatin1() + "';"),
+                  1);
+    }
+    EXPECT_EQ(Count("SELECT (SELECT count(*) FROM t_rzk04_cur_val) * 100 + (SELECT count(*) FROM t_rzk05_cur_val) * 10"
+                    " + (SELECT count(*) FROM t_rzk_cur_val);"),
+              241);
+    EXPECT_FALSE(m_db.SaveCurVal(0, m_dev, QByteArray(32, '\0'), At("2026-12-13T02:00:00")));
+    EXPECT_FALSE(m_db.SaveCurVal(8, m_dev, QByteArray(64, '\0'), At("2026-12-13T02:00:00")));
+}
+
 TEST_F(DevDataTest, StoreForAMissingDeviceReportsFailure)
 {
     _CUR_DATA_RZK04 rec;
