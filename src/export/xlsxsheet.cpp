@@ -2,6 +2,8 @@
 
 #include "export/xlsxxml.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,24 @@ int CellCol(pugi::xml_node cell)
 bool InSheet(SCellPos pos)
 {
     return pos.IsValid() && pos.row <= Xlsx::MAX_ROW && pos.col <= Xlsx::MAX_COL;
+}
+
+// Cell text as the format stores it: at most 32767 characters, control characters that
+// XML cannot carry written as "_xHHHH_", and a literal "_xHHHH_" guarded by "_x005F".
+QString EscapeCellText(const QString& text)
+{
+    static const QRegularExpression kLiteralEscape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString out = text.left(32767);
+    out.replace(kLiteralEscape, QStringLiteral("_x005F_\\1"));
+    QString result;
+    result.reserve(out.size());
+    for (QChar c : out) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            result += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0') + u'_';
+        else
+            result += c;
+    }
+    return result;
 }
 
 std::string NumberText(double value)
@@ -246,10 +266,10 @@ void CXlsxSheet::SetText(SCellPos pos, const QString& text)
     cell.append_attribute("t") = "inlineStr";
     const std::string pre = XlsxXml::Prefix(cell);
     pugi::xml_node t = cell.prepend_child((pre + "is").c_str()).append_child((pre + "t").c_str());
-    const QByteArray utf8 = text.toUtf8();
-    if (text.front().isSpace() || text.back().isSpace())
+    const QString escaped = EscapeCellText(text);
+    if (escaped.front().isSpace() || escaped.back().isSpace())
         t.append_attribute("xml:space") = "preserve";
-    t.text().set(utf8.constData());
+    t.text().set(escaped.toUtf8().constData());
 }
 
 void CXlsxSheet::RenameSheetReferences(const QString& oldName, const QString& newName)
