@@ -237,9 +237,34 @@ void CXlsxSheet::ClearValue(pugi::xml_node cell)
     cell.remove_attribute("vm");
     for (pugi::xml_node n = cell.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
+        if (IsElement(n, "f") && std::strcmp(n.attribute("t").value(), "shared") == 0 && n.attribute("ref"))
+            DropSharedFormula(n);
         if (IsElement(n, "f") || IsElement(n, "v") || IsElement(n, "is"))
             cell.remove_child(n);
         n = next;
+    }
+}
+
+// The cells that share the formula of an overwritten cell only name it by its group
+// number; without the formula text they would make the file invalid. They keep their
+// last calculated values.
+void CXlsxSheet::DropSharedFormula(pugi::xml_node master)
+{
+    const QString ref = QString::fromLatin1(master.attribute("ref").value());
+    const SCellPos first = Xlsx::ParseCellRef(ref.section(u':', 0, 0));
+    SCellPos last = Xlsx::ParseCellRef(ref.section(u':', -1));
+    if (!first.IsValid() || !last.IsValid())
+        return;
+    const int si = master.attribute("si").as_int();
+    for (auto it = m_rows.lower_bound(first.row); it != m_rows.end() && it->first <= last.row; ++it) {
+        for (pugi::xml_node cell = it->second.first_child(); cell; cell = cell.next_sibling()) {
+            const int col = IsElement(cell, "c") ? CellCol(cell) : 0;
+            if (col < first.col || col > last.col)
+                continue;
+            pugi::xml_node f = XlsxXml::Child(cell, "f");
+            if (f && f != master && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("si").as_int() == si)
+                cell.remove_child(f);
+        }
     }
 }
 
