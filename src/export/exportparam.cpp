@@ -72,6 +72,11 @@ bool DeleteExistingOutput(const QString& path, QString* error)
     return false;
 }
 
+QString OpenFileErrorText(const QString& path)
+{
+    return QStringLiteral("Ошибка открытия файла :\n\"") + QDir::toNativeSeparators(path) + u'"';
+}
+
 CExportParamModel::CExportParamModel(QSettings& settings, int type_dev, const QString& templateDir, const QString& proposedFileName)
     : m_settings(settings)
     , m_typeDev(type_dev)

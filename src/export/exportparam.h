@@ -34,6 +34,9 @@ int ClampReportIndex(int index, int count);
 // text when such a file exists and cannot be removed.
 bool DeleteExistingOutput(const QString& path, QString* error);
 
+// Message when the saved file cannot be opened with its associated program.
+QString OpenFileErrorText(const QString& path);
+
 // What the dialog hands on when the user confirms.
 struct SExportRequest
 {

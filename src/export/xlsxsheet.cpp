@@ -2,6 +2,8 @@
 
 #include "export/xlsxxml.h"
 
+#include <QRegularExpression>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -35,6 +37,24 @@ int CellCol(pugi::xml_node cell)
 bool InSheet(SCellPos pos)
 {
     return pos.IsValid() && pos.row <= Xlsx::MAX_ROW && pos.col <= Xlsx::MAX_COL;
+}
+
+// Cell text as the format stores it: at most 32767 characters, control characters that
+// XML cannot carry written as "_xHHHH_", and a literal "_xHHHH_" guarded by "_x005F".
+QString EscapeCellText(const QString& text)
+{
+    static const QRegularExpression kLiteralEscape(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    QString out = text.left(32767);
+    out.replace(kLiteralEscape, QStringLiteral("_x005F_\\1"));
+    QString result;
+    result.reserve(out.size());
+    for (QChar c : out) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
+            result += QStringLiteral("_x") + QString::number(c.unicode(), 16).toUpper().rightJustified(4, u'0') + u'_';
+        else
+            result += c;
+    }
+    return result;
 }
 
 std::string NumberText(double value)
@@ -217,9 +237,34 @@ void CXlsxSheet::ClearValue(pugi::xml_node cell)
     cell.remove_attribute("vm");
     for (pugi::xml_node n = cell.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
+        if (IsElement(n, "f") && std::strcmp(n.attribute("t").value(), "shared") == 0 && n.attribute("ref"))
+            DropSharedFormula(n);
         if (IsElement(n, "f") || IsElement(n, "v") || IsElement(n, "is"))
             cell.remove_child(n);
         n = next;
+    }
+}
+
+// The cells that share the formula of an overwritten cell only name it by its group
+// number; without the formula text they would make the file invalid. They keep their
+// last calculated values.
+void CXlsxSheet::DropSharedFormula(pugi::xml_node master)
+{
+    const QString ref = QString::fromLatin1(master.attribute("ref").value());
+    const SCellPos first = Xlsx::ParseCellRef(ref.section(u':', 0, 0));
+    SCellPos last = Xlsx::ParseCellRef(ref.section(u':', -1));
+    if (!first.IsValid() || !last.IsValid())
+        return;
+    const int si = master.attribute("si").as_int();
+    for (auto it = m_rows.lower_bound(first.row); it != m_rows.end() && it->first <= last.row; ++it) {
+        for (pugi::xml_node cell = it->second.first_child(); cell; cell = cell.next_sibling()) {
+            const int col = IsElement(cell, "c") ? CellCol(cell) : 0;
+            if (col < first.col || col > last.col)
+                continue;
+            pugi::xml_node f = XlsxXml::Child(cell, "f");
+            if (f && f != master && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("si").as_int() == si)
+                cell.remove_child(f);
+        }
     }
 }
 
@@ -246,10 +291,10 @@ void CXlsxSheet::SetText(SCellPos pos, const QString& text)
     cell.append_attribute("t") = "inlineStr";
     const std::string pre = XlsxXml::Prefix(cell);
     pugi::xml_node t = cell.prepend_child((pre + "is").c_str()).append_child((pre + "t").c_str());
-    const QByteArray utf8 = text.toUtf8();
-    if (text.front().isSpace() || text.back().isSpace())
+    const QString escaped = EscapeCellText(text);
+    if (escaped.front().isSpace() || escaped.back().isSpace())
         t.append_attribute("xml:space") = "preserve";
-    t.text().set(utf8.constData());
+    t.text().set(escaped.toUtf8().constData());
 }
 
 void CXlsxSheet::RenameSheetReferences(const QString& oldName, const QString& newName)

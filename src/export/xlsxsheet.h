@@ -40,7 +40,8 @@ private:
     pugi::xml_node FindCell(Xlsx::SCellPos pos) const;
     pugi::xml_node GetCell(Xlsx::SCellPos pos);
     // Clears the value, type and formula of a cell, keeping its style and address.
-    static void ClearValue(pugi::xml_node cell);
+    void ClearValue(pugi::xml_node cell);
+    void DropSharedFormula(pugi::xml_node master);
     bool NormalizeAddresses(QString* error);
     void UpdateDimension();
 

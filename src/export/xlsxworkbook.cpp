@@ -15,6 +15,7 @@ using XlsxXml::LocalName;
 namespace {
 
 const char* const kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
+const char* const kVbaProjectType = "application/vnd.ms-office.vbaProject";
 const QByteArray kOleSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
 
 QString RelsPartOf(const QString& part)
@@ -266,6 +267,14 @@ void CXlsxWorkbook::PrepareWorkbookForSave()
 {
     RemoveRelatedParts("/calcChain");
     RemoveRelatedParts("/vbaProject");
+    // A workbook (.xlsx) must not even declare a macro project type.
+    pugi::xml_node types = m_contentTypes.document_element();
+    for (pugi::xml_node d = types.first_child(); d;) {
+        const pugi::xml_node next = d.next_sibling();
+        if (IsElement(d, "Default") && std::strcmp(d.attribute("ContentType").value(), kVbaProjectType) == 0)
+            types.remove_child(d);
+        d = next;
+    }
     SetContentTypes();
     pugi::xml_node wb = m_workbook.document_element();
     pugi::xml_node calc = Child(wb, "calcPr");

@@ -119,6 +119,8 @@ TEST(Excel2010, CellsWrittenOutOfOrderAreStoredInOrder)
     xl.WriteCell(k, 2, 1e-7);
     xl.WriteCell(b, 0, 7.0);
     xl.WriteCell(ts, 0, QString());
+    xl.WriteCell(ts, 5, QStringLiteral("a\x01" "b _x0041_"));
+    xl.WriteCell(ts, 6, QString(40000, u'я'));
     ASSERT_TRUE(xl.SaveAs(path));
 
     const QJsonObject book = XlsxTest::ReadWorkbook(path, 1, 30);
@@ -131,6 +133,11 @@ TEST(Excel2010, CellsWrittenOutOfOrderAreStoredInOrder)
     EXPECT_DOUBLE_EQ(Cell(book, sheet, "B5").value("v").toDouble(), 7.0);
     // An empty text leaves the cell empty, as writing "" does in a spreadsheet.
     EXPECT_TRUE(Cell(book, sheet, "A5").value("v").isNull());
+    // A control character XML cannot carry is stored in the format's escape, and text that
+    // reads like an escape is guarded (the reader shows the stored form); the length is cut
+    // to what a cell holds.
+    EXPECT_EQ(Str(Cell(book, sheet, "A10"), "v"), QStringLiteral("a_x0001_b _x005F_x0041_"));
+    EXPECT_EQ(Str(Cell(book, sheet, "A11"), "v"), QString(32767, u'я'));
 }
 
 TEST(Excel2010, FindsOnlyNamesOfSingleCellsOfTheFirstSheet)

@@ -6,13 +6,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <variant>
 #include <vector>
 
@@ -378,4 +382,68 @@ TEST(ExportArchiveToFile, PicksTheReportAndProposesTheName)
     EXPECT_EQ(none.result, EXPORT_FAILED);
     EXPECT_TRUE(none.errorText.contains(QStringLiteral("list.txt")));
     QFile::remove(list.fileName());
+}
+
+namespace {
+
+// Every sheet of a workbook as CSV lines through LibreOffice, values as shown; empty when
+// the conversion fails.
+std::map<QString, QStringList> ConvertWithLibreOffice(const QString& soffice, const QString& path, const QString& workDir)
+{
+    QProcess lo;
+    lo.setWorkingDirectory(workDir);
+    lo.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + QDir(workDir).filePath(QStringLiteral("profile")),
+                       QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                       QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false,-1"),
+                       QStringLiteral("--outdir"), workDir, path});
+    EXPECT_TRUE(lo.waitForFinished(180000));
+    EXPECT_EQ(lo.exitCode(), 0) << lo.readAllStandardError().constData();
+    std::map<QString, QStringList> sheets;
+    const QString base = QFileInfo(path).completeBaseName() + u'-';
+    for (const QString& name : QDir(workDir).entryList({base + QStringLiteral("*.csv")}, QDir::Files)) {
+        QFile f(QDir(workDir).filePath(name));
+        if (f.open(QIODevice::ReadOnly))
+            sheets[name.mid(base.size()).chopped(4)] = QString::fromUtf8(f.readAll()).split(u'\n');
+    }
+    return sheets;
+}
+
+} // namespace
+
+// Where LibreOffice is installed, it opens the exports of every template kind as a second
+// independent reader and recalculates the formulas that refer to the renamed sheet.
+TEST(ExportExcel, LibreOfficeOpensTheExportAndRecalculates)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const struct
+    {
+        const char* templ;
+        int type_dev;
+        int kind;
+    } cases[] = {{"rzk04.xlsx", 1, 3}, {"rzk05_tmpl.xltx", 4, 5}, {"rzk0432_macro.xlsm", 3, 5}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const QString out = dir.filePath(QStringLiteral("lo.xlsx"));
+        const CRZKDataItemArchBlock block = MakeBlock(c.kind, {{10, {{4, Le16(2345)}}}, {11, {{4, Le16(-150)}}}, {12, {{14, {0x1F}}}}});
+        const SExportFileResult res = Export(c.templ, out, c.type_dev, block);
+        ASSERT_TRUE(res.Ok()) << res.errorText.toStdString();
+        const auto sheets = ConvertWithLibreOffice(soffice, out, dir.path());
+        ASSERT_EQ(sheets.size(), 2U) << c.templ;
+        const QStringList first = sheets.at(kDevice);
+        ASSERT_GE(first.size(), 8) << c.templ;
+        EXPECT_TRUE(first[1].startsWith(QStringLiteral("Записей:,3"))) << first[1].toStdString();
+        EXPECT_TRUE(first[4].startsWith(QStringLiteral("01.03.25 12:00,"))) << first[4].toStdString();
+        EXPECT_TRUE(first[6].startsWith(QStringLiteral("01.03.25 10:00,"))) << first[6].toStdString();
+        const QStringList other = sheets.at(QStringLiteral("Итоги"));
+        ASSERT_GE(other.size(), 2);
+        EXPECT_EQ(other[0].trimmed(), QStringLiteral("Последняя запись,01.03.25 12:00")) << c.templ;
+        EXPECT_TRUE(other[1].startsWith(QStringLiteral("второй лист"))) << other[1].toStdString();
+        if (c.kind == 3) {
+            // "_RZCP_T0_AV_" is the last of 21 columns; its "0.00" format shows two decimals.
+            EXPECT_TRUE(first[5].endsWith(QStringLiteral(",-1.50"))) << first[5].toStdString();
+            EXPECT_TRUE(first[6].endsWith(QStringLiteral(",23.45"))) << first[6].toStdString();
+        }
+    }
 }

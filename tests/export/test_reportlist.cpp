@@ -131,6 +131,11 @@ TEST(ExportParam, ProposedNameAndExtension)
         EXPECT_EQ(ApplyOutputExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)), QString::fromUtf8(c.expected)) << c.name;
 }
 
+TEST(ExportParam, OpenFileErrorText)
+{
+    EXPECT_EQ(OpenFileErrorText(QStringLiteral("/out/a.xlsx")), QStringLiteral("Ошибка открытия файла :\n\"/out/a.xlsx\""));
+}
+
 TEST(ExportParam, ReportIndexClamping)
 {
     EXPECT_EQ(ClampReportIndex(0, 0), -1);
