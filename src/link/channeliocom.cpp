@@ -187,12 +187,25 @@ bool CChannelIOCOM::PollRxCount(unsigned& count)
     if (!m_open)
         return false;
     try {
-        count = m_port.InputCount();
+        // Between polls IdleWait takes in what arrived; no second system call here.
+        count = m_port.InputCount(false);
     } catch (const CSerialException& e) {
         ReportError(e.GetErrorMessage());
         return false;
     }
     return true;
+}
+
+int CChannelIOCOM::GetRxCount()
+{
+    if (!m_open)
+        return 0;
+    try {
+        return static_cast<int>(m_port.InputCount(true));
+    } catch (const CSerialException& e) {
+        ReportError(e.GetErrorMessage());
+        return 0;
+    }
 }
 
 void CChannelIOCOM::IdleWait()

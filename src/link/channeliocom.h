@@ -23,6 +23,7 @@ public:
     int Close(bool report) override;
     int Write(const uint8_t* bytes, unsigned count) override;
     int Read(uint8_t* buffer, unsigned count) override;
+    int GetRxCount() override;
 
     // Time of one character at this speed (10 bits), whole milliseconds, at least 1, plus 1
     // at 9600 bit/s and below. Read and write timeouts are built from it.

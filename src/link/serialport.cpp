@@ -122,15 +122,15 @@ unsigned CSerialPort::Read(uint8_t* buffer, unsigned count, int timeoutMs)
     return static_cast<unsigned>(n);
 }
 
-unsigned CSerialPort::InputCount()
+unsigned CSerialPort::InputCount(bool fetch)
 {
     if (!IsOpen())
         ThrowLastError();
-    if (m_port->bytesAvailable() == 0 && !m_port->waitForReadyRead(0)) {
-        ClearTimeout();
-        if (m_port->error() != QSerialPort::NoError)
-            ThrowLastError();
-    }
+    if (fetch && m_port->bytesAvailable() == 0)
+        m_port->waitForReadyRead(0);
+    ClearTimeout();
+    if (m_port->error() != QSerialPort::NoError)
+        ThrowLastError();
     return static_cast<unsigned>(m_port->bytesAvailable());
 }
 

@@ -56,8 +56,9 @@ public:
     unsigned Write(const uint8_t* bytes, unsigned count, int timeoutMs);
     // Bytes read: up to count, waiting at most timeoutMs in all for missing ones.
     unsigned Read(uint8_t* buffer, unsigned count, int timeoutMs);
-    // Bytes waiting; throws on a port failure.
-    unsigned InputCount();
+    // Bytes waiting; throws on a port failure. With fetch clear only what an earlier wait
+    // already took in from the system is counted (cheap enough for a 1 ms poll loop).
+    unsigned InputCount(bool fetch = true);
     // Sleeps up to ms, returning early when input arrives.
     void WaitInput(int ms);
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <termios.h>
+#include <unistd.h>
 
 using dks_test::HexBytes;
 using dks_test::PeerReply;
@@ -50,7 +51,7 @@ TEST(ChannelCOM, MissingPortNumberAndPath)
     EXPECT_EQ(ctx.GetLastErrorText(), QStringLiteral("Указанный порт COM250 не найден"));
 
     // A mapped path that does not exist is a missing port too.
-    MapComPort(249, "/dev/dks-test-no-such-tty");
+    MapComPort(249, "/dev/dks-test-no-such-tty-" + std::to_string(::getpid()));
     ASSERT_EQ(conn.SetParam(ComParam(249)), 1);
     EXPECT_EQ(conn.Open(), 0);
     EXPECT_EQ(ctx.GetLastErrorText(), QStringLiteral("Указанный порт COM249 не найден"));

@@ -245,3 +245,26 @@ TEST(ChannelTCPIP, ReopenClosesFirstAndCancelledCallsDoNothing)
     EXPECT_EQ(peer.RequestCount(), 0u);
     EXPECT_TRUE(ctx.Errors().isEmpty());
 }
+
+TEST(ChannelTCPIP, TrafficObserverSeesBothDirections)
+{
+    dks_test::TcpScriptedPeer peer;
+    RecordingContext ctx;
+    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
+    ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
+    ASSERT_EQ(conn.Open(), 1);
+    dks_test::Bytes sent;
+    dks_test::Bytes received;
+    conn.SetTrafficObserver([&](bool out, const uint8_t* bytes, unsigned count) {
+        (out ? sent : received).insert((out ? sent : received).end(), bytes, bytes + count);
+    });
+    const auto request = HexBytes("01 03 00 00 00 10 44 06");
+    peer.Queue(PeerReply::Send(HexBytes("01 83 02 C0 F1")));
+    ASSERT_EQ(conn.Write(request.data(), 8), 1);
+    ASSERT_EQ(conn.WaitData(5, 2000, 200), 1);
+    uint8_t buf[5];
+    ASSERT_EQ(conn.Read(buf, 2), 1);
+    ASSERT_EQ(conn.Read(buf + 2, 3), 1);
+    EXPECT_EQ(sent, request);
+    EXPECT_EQ(dks_test::ToHex(received), "01 83 02 C0 F1");
+}

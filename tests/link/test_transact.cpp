@@ -85,7 +85,7 @@ TEST_P(TransactTest, SilenceIsReportedOnEveryAttempt)
     EXPECT_EQ(device->Transact(&req, &ans), 0);
     // Three attempts, each waiting the answer timeout; between them a wait for stray bytes.
     EXPECT_GE(MsSince(start), 3 * 150 + 2 * 150);
-    EXPECT_EQ(peer->RequestCount(), 3u);
+    EXPECT_EQ(peer->SettledRequestCount(), 3u);
     EXPECT_EQ(CountErrors(NO_ANSWER), 3);
     EXPECT_EQ(ctx.GetLastErrorText(), NO_ANSWER);
     EXPECT_FALSE(ans.IsValid());
@@ -101,7 +101,7 @@ TEST_P(TransactTest, BadCrcIsRepeated)
     CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
     CMBFrameAnswerBase ans;
     ASSERT_EQ(device->Transact(&req, &ans), 1);
-    EXPECT_EQ(peer->RequestCount(), 2u);
+    EXPECT_EQ(peer->SettledRequestCount(), 2u);
     EXPECT_EQ(CountErrors(BAD_CRC), 1);
     EXPECT_EQ(dks_test::ToHex(ans.Data()), "02 00 07");
     EXPECT_EQ(ctx.GetLastErrorText(), QString());
@@ -115,7 +115,7 @@ TEST_P(TransactTest, ShortAnswerCountsAsBadCrcAndLastAttemptLeavesIt)
     CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
     CMBFrameAnswerBase ans;
     EXPECT_EQ(device->Transact(&req, &ans), 0);
-    EXPECT_EQ(peer->RequestCount(), 2u);
+    EXPECT_EQ(peer->SettledRequestCount(), 2u);
     EXPECT_EQ(CountErrors(BAD_CRC), 2);
     EXPECT_EQ(ctx.GetLastErrorText(), BAD_CRC);
 }
@@ -127,7 +127,7 @@ TEST_P(TransactTest, ExceptionIsNotRepeated)
     CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
     CMBFrameAnswerBase ans;
     EXPECT_EQ(device->Transact(&req, &ans), 0);
-    EXPECT_EQ(peer->RequestCount(), 1u);
+    EXPECT_EQ(peer->SettledRequestCount(), 1u);
     EXPECT_EQ(ctx.GetLastErrorText(), QStringLiteral("Недействительный адрес"));
     EXPECT_TRUE(ans.IsValid());
     EXPECT_FALSE(ans.IsNormal());
@@ -142,7 +142,7 @@ TEST_P(TransactTest, AttemptCountIsRepeatsPlusOne)
         CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
         CMBFrameAnswerBase ans;
         EXPECT_EQ(device->Transact(&req, &ans), 0);
-        EXPECT_EQ(peer->RequestCount(), static_cast<size_t>(cntRep) + 1);
+        EXPECT_EQ(peer->SettledRequestCount(), static_cast<size_t>(cntRep) + 1);
         EXPECT_EQ(CountErrors(NO_ANSWER) - before, cntRep + 1);
         conn->Close(false);
     }
@@ -157,7 +157,7 @@ TEST_P(TransactTest, LateAnswerIsDrainedBeforeTheRepeat)
     CMBFraneRDRegisters req(MODE_RTU, 1, 0, 16);
     CMBFrameAnswerBase ans;
     ASSERT_EQ(device->Transact(&req, &ans), 1) << ctx.GetLastErrorText().toStdString();
-    EXPECT_EQ(peer->RequestCount(), 2u);
+    EXPECT_EQ(peer->SettledRequestCount(), 2u);
     EXPECT_EQ(dks_test::ToHex(ans.Data()), "02 00 02");
 }
 
@@ -189,7 +189,7 @@ TEST_P(TransactTest, CancelMidAnswerStopsAtOnce)
     ASSERT_TRUE(worker.Wait(1500));
     EXPECT_LT(MsSince(cancelled), 400);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(peer->RequestCount(), 1u);
+    EXPECT_EQ(peer->SettledRequestCount(), 1u);
     EXPECT_EQ(ctx.GetLastErrorText(), QStringLiteral("before cancel"));
 }
 
@@ -204,7 +204,7 @@ TEST_P(TransactTest, RefusesWithoutOpenConnectionOrFrames)
     EXPECT_EQ(device->Transact(&req, &ans), 0);
     CDeviceIO_RZK noConnection(&ctx, task, nullptr, 1);
     EXPECT_EQ(noConnection.Transact(&req, &ans), 0);
-    EXPECT_EQ(peer->RequestCount(), 0u);
+    EXPECT_EQ(peer->SettledRequestCount(), 0u);
 }
 
 TEST_P(TransactTest, CancelledBeforeTheRequestSendsNothing)
@@ -216,7 +216,7 @@ TEST_P(TransactTest, CancelledBeforeTheRequestSendsNothing)
     EXPECT_EQ(device->Transact(&req, &ans), 0);
     QByteArray bytes;
     EXPECT_EQ(device->ReceiveAnswer(bytes), 0);
-    EXPECT_EQ(peer->RequestCount(), 0u);
+    EXPECT_EQ(peer->SettledRequestCount(), 0u);
     EXPECT_TRUE(ctx.Errors().isEmpty());
 }
 

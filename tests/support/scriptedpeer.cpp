@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -287,6 +288,17 @@ bool ScriptedPeer::WaitForRequests(size_t count, int timeoutMs) const
                               [&] { return m_requests.size() >= count; });
 }
 
+size_t ScriptedPeer::SettledRequestCount(int timeoutMs) const
+{
+    std::unique_lock lock(m_mutex);
+    // Two whole idle rounds of the peer thread after this call: anything written before it
+    // has been read and handled.
+    const size_t target = m_idleRounds.load() + 2;
+    m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                       [&] { return m_idleRounds.load() >= target; });
+    return m_requests.size();
+}
+
 bool ScriptedPeer::SleepUnlessStopped(int ms)
 {
     const auto until = Clock::now() + std::chrono::milliseconds(ms);
@@ -300,7 +312,10 @@ void ScriptedPeer::WriteAll(const uint8_t* bytes, size_t count)
     const int fd = DataFd();
     size_t done = 0;
     while (fd >= 0 && done < count && !m_stop) {
-        const ssize_t n = ::write(fd, bytes + done, count - done);
+        // A socket the program has closed must not raise SIGPIPE; a pty is no socket.
+        ssize_t n = ::send(fd, bytes + done, count - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK)
+            n = ::write(fd, bytes + done, count - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             m_bytesSent += static_cast<size_t>(n);
@@ -393,9 +408,13 @@ void ScriptedPeer::Run()
         for (const Bytes& bytes : outbox)
             WriteAll(bytes.data(), bytes.size());
 
-        for (size_t i = (data >= 0 ? 2 : 1); i < fds.size(); ++i)
-            if (fds[i].revents & POLLIN)
+        bool extraEvents = false;
+        for (size_t i = (data >= 0 ? 2 : 1); i < fds.size(); ++i) {
+            if (fds[i].revents & POLLIN) {
                 OnExtraReadable(fds[i].fd);
+                extraEvents = true;
+            }
+        }
 
         bool gotBytes = false;
         if (data >= 0 && (fds[1].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -415,6 +434,17 @@ void ScriptedPeer::Run()
         else if (!m_buffer.empty()
                  && Clock::now() - lastByte >= std::chrono::milliseconds(IDLE_MS))
             HandleRequests(true);
+
+        int pending = 0;
+        const int fd = DataFd();
+        if (m_buffer.empty() && !extraEvents
+            && (fd < 0 || (::ioctl(fd, FIONREAD, &pending) == 0 && pending == 0))) {
+            {
+                std::lock_guard lock(m_mutex);
+                ++m_idleRounds;
+            }
+            m_changed.notify_all();
+        }
     }
 }
 

@@ -28,7 +28,8 @@
 //    PeerReply (Queue()), else by the handler (SetHandler()), else with silence.
 //  * A reply can wait before its first byte, send byte by byte with a gap, send nothing, or
 //    close the TCP connection. Send() writes unsolicited bytes at once (stray bytes).
-//  * WaitForRequests() waits on a condition with a deadline; no test needs to sleep.
+//  * WaitForRequests() and SettledRequestCount() wait on conditions with a deadline; no test
+//    needs to sleep.
 //
 //   dks_test::TcpScriptedPeer peer;                    // listens on 127.0.0.1:<Port()>
 //   peer.Queue(dks_test::PeerReply::Bytes(answer));
@@ -92,6 +93,10 @@ public:
     // Bytes written to the program so far (replies and Send()).
     size_t BytesSent() const { return m_bytesSent.load(); }
     bool WaitForRequests(size_t count, int timeoutMs) const;
+    // Waits until the peer has taken in and answered everything written to it so far (no
+    // byte pending on its side), then returns the number of requests. Use it to count
+    // requests right after the program under test stopped writing.
+    size_t SettledRequestCount(int timeoutMs = 5000) const;
 
     static size_t DefaultSplitter(const Bytes& buf, bool lineIdle);
 
@@ -127,6 +132,7 @@ private:
     int m_wake[2] = {-1, -1};
     std::atomic<bool> m_stop{false};
     std::atomic<size_t> m_bytesSent{0};
+    std::atomic<size_t> m_idleRounds{0};
     std::thread m_thread;
 };
 
