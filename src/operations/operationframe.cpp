@@ -1,13 +1,13 @@
 #include "operations/operationframe.h"
 
-#include "operations/messagesink.h"
+#include "storage/messagesink.h"
 #include "operations/opresult.h"
 
 #include <QEventLoop>
 #include <QObject>
 #include <QThread>
 
-COperationFrame::COperationFrame(CMessageSink* sink)
+COperationFrame::COperationFrame(IMessageSink* sink)
     : m_sink(sink), m_receiver(std::make_unique<QObject>())
 {
 }
@@ -99,7 +99,7 @@ ECancelOutcome COperationFrame::Cancel()
     CloseGate();
     if (m_sink) {
         const auto seconds = static_cast<unsigned>(m_cancelWait.count() / 1000);
-        m_sink->ShowMessage(FormatBusyMessage(seconds), GetErrorCaption(), EMessageIcon::Error);
+        m_sink->ShowError(FormatBusyMessage(seconds), GetErrorCaption());
     }
     RunningFlag() = 1;
     OpenGate();

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <semaphore>
 
-class CMessageSink;
+class IMessageSink;
 class COperationFrame;
 class QObject;
 class QThread;
@@ -59,7 +59,7 @@ class COperationFrame : public COperationContext
 public:
     static constexpr std::chrono::milliseconds kDefaultCancelWait{10000};
 
-    explicit COperationFrame(CMessageSink* sink = nullptr);
+    explicit COperationFrame(IMessageSink* sink = nullptr);
     ~COperationFrame() override;
 
     // Starts the operation and waits in an event loop for its end; the result code.
@@ -80,7 +80,7 @@ public:
     // The second parameter of the end message.
     int GetResult() const { return m_result; }
     QString GetCaption() const { return m_caption; }
-    CMessageSink* GetMessageSink() const { return m_sink; }
+    IMessageSink* GetMessageSink() const { return m_sink; }
 
     // Bytes the worker hands to the caller; emptied when the worker starts.
     QByteArray& ReceivedData() { return m_received; }
@@ -106,7 +106,7 @@ private:
     void CloseGate();
     void OpenGate();
 
-    CMessageSink* m_sink;
+    IMessageSink* m_sink;
     std::binary_semaphore m_lock{1};
     std::unique_ptr<QObject> m_receiver;
     std::unique_ptr<QThread> m_thread;

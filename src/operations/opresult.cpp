@@ -1,6 +1,6 @@
 #include "operations/opresult.h"
 
-#include "operations/messagesink.h"
+#include "storage/messagesink.h"
 
 QString GetErrorCaption()
 {
@@ -12,7 +12,7 @@ QString GetMessageCaption()
     return QStringLiteral("Сообщение");
 }
 
-bool ShowOpResult(const QString& errorText, CMessageSink* sink, int resultCode)
+bool ShowOpResult(const QString& errorText, IMessageSink* sink, int resultCode)
 {
     if (resultCode == OP_RESULT_OK)
         return true;
@@ -20,16 +20,13 @@ bool ShowOpResult(const QString& errorText, CMessageSink* sink, int resultCode)
         return false;
     switch (resultCode) {
     case OP_RESULT_CANCEL:
-        sink->ShowMessage(QStringLiteral("Прервано пользователем !"), GetMessageCaption(),
-                          EMessageIcon::Information);
+        sink->ShowInfo(QStringLiteral("Прервано пользователем !"), GetMessageCaption());
         break;
     case OP_RESULT_FAILED:
-        sink->ShowMessage(errorText.isEmpty() ? QStringLiteral("Ошибка обмена!") : errorText,
-                          GetErrorCaption(), EMessageIcon::Error);
+        sink->ShowError(errorText.isEmpty() ? QStringLiteral("Ошибка обмена!") : errorText, GetErrorCaption());
         break;
     default:
-        sink->ShowMessage(QStringLiteral("Неизвестный код результата !"), GetErrorCaption(),
-                          EMessageIcon::Error);
+        sink->ShowError(QStringLiteral("Неизвестный код результата !"), GetErrorCaption());
         break;
     }
     return false;

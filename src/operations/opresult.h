@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class CMessageSink;
+class IMessageSink;
 
 // The codes an operation ends with.
 enum EOpResult : int
@@ -18,4 +18,4 @@ QString GetMessageCaption();  // "Сообщение"
 
 // Tells the user how an operation ended unless it succeeded; true only for success.
 // The sink may be null, then nothing is shown.
-bool ShowOpResult(const QString& errorText, CMessageSink* sink, int resultCode);
+bool ShowOpResult(const QString& errorText, IMessageSink* sink, int resultCode);

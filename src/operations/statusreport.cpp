@@ -1,5 +1,7 @@
 #include "operations/statusreport.h"
 
+#include "device/valuetextwords.h"
+
 namespace {
 
 // Column widths of the network part and the device part of a box.
@@ -82,12 +84,11 @@ void AppendNetworkHead(QStringList& out, const _PARAM_IO_NET_DEVICE_GROUP& group
 }
 
 void AppendDeviceRows(QStringList& out, const _PARAM_IO_DEVICE& dev,
-                      const _RESULT_CHECK_STATUS_DEV& res, const FaultTextLister& faultTexts)
+                      const _RESULT_CHECK_STATUS_DEV& res)
 {
     QStringList desc;
     if (res.answered) {
-        if (res.state != 0 && faultTexts)
-            desc = faultTexts(dev.type_dev, res.state);
+        desc = ListErrorTexts(dev.type_dev, res.state);
         if (desc.isEmpty())
             desc << QString();
     } else {
@@ -130,8 +131,7 @@ QStringList WrapReportText(const QString& text, int width)
 
 QStringList BuildStatusReportLines(const CArrayEx<_PARAM_IO_OBJ>& objects,
                                    const CCheckStatNetMap& netResults,
-                                   const CCheckStatDevMap& devResults,
-                                   const FaultTextLister& faultTexts)
+                                   const CCheckStatDevMap& devResults)
 {
     QStringList out;
     bool first = true;
@@ -147,7 +147,7 @@ QStringList BuildStatusReportLines(const CArrayEx<_PARAM_IO_OBJ>& objects,
                            + Dashes(47) + kRT;
                 const auto it = devResults.find(dev.id_dev);
                 if (it != devResults.end())
-                    AppendDeviceRows(out, dev, it->second, faultTexts);
+                    AppendDeviceRows(out, dev, it->second);
             }
             out << kBL + Dashes(34) + kBT + Dashes(8) + kBT + Dashes(8) + kBT + Dashes(8) + kBT
                        + Dashes(47) + kBR;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "operations/messagesink.h"
+#include "storage/messagesink.h"
 
 #include <QString>
 
@@ -8,24 +8,28 @@
 #include <vector>
 
 // A message sink that keeps what it was asked to show.
-class CRecordingSink : public CMessageSink
+class CRecordingSink : public IMessageSink
 {
 public:
     struct SMessage
     {
         QString text;
         QString caption;
-        EMessageIcon icon;
+        bool error;
     };
 
-    void ShowMessage(const QString& text, const QString& caption, EMessageIcon icon) override
-    {
-        if (onShow)
-            onShow();
-        messages.push_back({text, caption, icon});
-    }
+    void ShowError(const QString& text, const QString& caption) override { Record(text, caption, true); }
+    void ShowInfo(const QString& text, const QString& caption) override { Record(text, caption, false); }
 
     std::vector<SMessage> messages;
     // Runs while the message is "on screen", before it is recorded.
     std::function<void()> onShow;
+
+private:
+    void Record(const QString& text, const QString& caption, bool error)
+    {
+        if (onShow)
+            onShow();
+        messages.push_back({text, caption, error});
+    }
 };

@@ -69,7 +69,7 @@ TEST(OperationFrame, EndMessageCarriesTheWorkersCode)
             ASSERT_EQ(sink.messages.size(), 1u);
             EXPECT_EQ(sink.messages[0].text, QString::fromUtf8(c.shown));
             EXPECT_EQ(sink.messages[0].caption, QStringLiteral("Ошибка"));
-            EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Error);
+            EXPECT_EQ(sink.messages[0].error, true);
         } else {
             EXPECT_TRUE(sink.messages.empty());
         }
@@ -86,10 +86,10 @@ TEST(OperationFrame, ShowOpResultTextsAndCaptions)
     ASSERT_EQ(sink.messages.size(), 2u);
     EXPECT_EQ(sink.messages[0].text, QStringLiteral("Прервано пользователем !"));
     EXPECT_EQ(sink.messages[0].caption, QStringLiteral("Сообщение"));
-    EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Information);
+    EXPECT_EQ(sink.messages[0].error, false);
     EXPECT_EQ(sink.messages[1].text, QStringLiteral("Неизвестный код результата !"));
     EXPECT_EQ(sink.messages[1].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(sink.messages[1].icon, EMessageIcon::Error);
+    EXPECT_EQ(sink.messages[1].error, true);
 }
 
 TEST(OperationFrame, CancelWhileWaitingForAnAnswerEndsAtOnce)
@@ -173,7 +173,7 @@ TEST(OperationFrame, RefusedCancelShowsTheBusyMessageAndTheOperationGoesOn)
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, FormatBusyMessage(1));
     EXPECT_EQ(sink.messages[0].caption, QStringLiteral("Ошибка"));
-    EXPECT_EQ(sink.messages[0].icon, EMessageIcon::Error);
+    EXPECT_EQ(sink.messages[0].error, true);
 }
 
 TEST(OperationFrame, EndMessageAfterAnAcceptedCancelIsDropped)

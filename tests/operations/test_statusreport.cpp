@@ -7,37 +7,6 @@
 
 namespace {
 
-// The fault texts the report needs for the cases below (single-loop and two-system words).
-QStringList FaultTexts(int type_dev, uint16_t word)
-{
-    static const char* single[16] = {"Отказ критическая неисправность", "Ошибка памяти", "Ошибка часов",
-                                     "Отказ нужного термодатчика", "Режим аварии", "Сухой ход по насосам",
-                                     "Остановка резервного насоса", "Ошибка архива", "Низкое питание",
-                                     "Неисправность входов", "Ошибка блока идентификации",
-                                     "Ошибка блока связи", "Ошибка блока настроек контура",
-                                     "Ошибка блока настроек насоса",
-                                     "Ошибка блока настроек недельной программы",
-                                     "Ошибка блока настроек датчиков"};
-    static const char* dual[16] = {"Низкое питание", "Отказ платы сопряжения", "Резерв 1",
-                                   "Отказ блока данных настроек связи",
-                                   "Отказ блока данных настроек датчиков",
-                                   "Отказ блока данных настроек системы A",
-                                   "Отказ блока данных настроек системы B", "Резерв 2",
-                                   "Авария в контуре A", "Авария насосов A", "Авария в контуре В",
-                                   "Авария насосов В", "Резерв 31", "Резерв 32", "Резерв 33", "Резерв 34"};
-    QStringList out;
-    if (type_dev < 1 || type_dev > 7) {
-        if (word)
-            out << QStringLiteral("?????");
-        return out;
-    }
-    const bool one = type_dev == 1 || type_dev == 6;
-    for (int bit = 0; bit < 16; ++bit)
-        if (word & (1u << bit))
-            out << QString::fromUtf8(one ? single[bit] : dual[bit]);
-    return out;
-}
-
 _PARAM_IO_DEVICE Dev(int id, int type, const char* ser, int addr = 1)
 {
     _PARAM_IO_DEVICE d;
@@ -118,7 +87,7 @@ TEST(StatusReport, UnreachableNetworkShowsItsErrorAndSilentDevices)
     objs[0].networks.push_back(Net(4, QStringLiteral("Сеть 1"), {Dev(11, 1, "000123"), Dev(12, 3, "AB4567")}));
     CCheckStatNetMap nets{{4, {0, portError}}};
     CCheckStatDevMap devs{{11, Silent("RZK-04M-03", "000123")}, {12, Silent("RZK-04M-32", "AB4567")}};
-    const QStringList lines = BuildStatusReportLines(objs, nets, devs, FaultTexts);
+    const QStringList lines = BuildStatusReportLines(objs, nets, devs);
 
     ASSERT_GE(lines.size(), 8);
     EXPECT_EQ(lines[0], QStringLiteral("Котельная"));
@@ -148,7 +117,7 @@ TEST(StatusReport, StateWordFaultsOnePerRowByFamily)
     CCheckStatNetMap nets{{1, {1, QString()}}};
     CCheckStatDevMap devs{{1, Answered("RZK-04M-230 03 v1", "111111", 0x0101)},
                           {2, Answered("RZK-05M-230 03 v1", "222222", 0x0101)}};
-    const QStringList lines = BuildStatusReportLines(objs, nets, devs, FaultTexts);
+    const QStringList lines = BuildStatusReportLines(objs, nets, devs);
     // head: name, top, network, divider, column heads; then per device a divider and rows.
     EXPECT_TRUE(lines[2].contains(QStringLiteral("│ Доступна        │")));
     EXPECT_EQ(lines[6].mid(35, 28), QStringLiteral("│  111111│Да      │  0x0101│"));
@@ -182,7 +151,7 @@ TEST(StatusReport, CellsCutPushOrStayEmpty)
     CCheckStatNetMap nets{{1, {1, QString()}},
                           {3, {0, QStringLiteral("Задан неизвестный канал соединения с прибором.")}}};
     CCheckStatDevMap devs{{1, Answered("RZK-05M-230 32 очень длинная строка идентификации", "1234567890", 0)}};
-    const QStringList lines = BuildStatusReportLines(objs, nets, devs, FaultTexts);
+    const QStringList lines = BuildStatusReportLines(objs, nets, devs);
 
     EXPECT_EQ(lines[2].mid(2, 41), name50.left(41));
     EXPECT_EQ(lines[2].size(), 111);
@@ -213,7 +182,7 @@ TEST(StatusReport, ObjectsAreSeparatedByTwoEmptyLines)
     CArrayEx<_PARAM_IO_OBJ> objs(2);
     objs[0].name = QStringLiteral("Первый");
     objs[1].name = QStringLiteral("Второй");
-    const QStringList lines = BuildStatusReportLines(objs, {}, {}, FaultTexts);
+    const QStringList lines = BuildStatusReportLines(objs, {}, {});
     EXPECT_EQ(lines, (QStringList{QStringLiteral("Первый"), QStringLiteral("\r\n"), QStringLiteral("Второй")}));
     EXPECT_EQ(JoinLogLines(lines), QStringLiteral("Первый\r\n\r\n\r\nВторой"));
 }
@@ -244,7 +213,7 @@ TEST(StatusReport, WholeReportMatchesTheGoldenFile)
         {104, Silent("RZK-04M-36", "043605",
                      QStringLiteral("Серийный номер прибора не совпадает с заданным!\nПрочитан: 043699"))},
     };
-    const QString report = JoinLogLines(BuildStatusReportLines(objs, nets, devs, FaultTexts));
+    const QString report = JoinLogLines(BuildStatusReportLines(objs, nets, devs));
 
     QFile golden(QStringLiteral(DKS_OPS_TEST_DATA "/status_report.txt"));
     ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();

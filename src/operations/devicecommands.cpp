@@ -1,0 +1,97 @@
+#include "operations/devicecommands.h"
+
+#include "device/modeltable.h"
+#include "device/paramtaskio.h"
+#include "device/rzkcurdata.h"
+#include "device/rzkdataitem.h"
+#include "device/rzkparam.h"
+#include "storage/prgsqlitedbdks.h"
+
+#include <QDateTime>
+
+bool BuildTask(CPrgSQLiteDBDKS& db, int idDev, CParamTaskIO& task)
+{
+    _PARAM_NET_DEV_TASK rec;
+    if (!db.LoadDevTask(idDev, rec))
+        return false;
+    task.AssignDevice(rec);
+    return true;
+}
+
+namespace {
+
+template <typename R>
+bool HostRecord(const QByteArray& bytes, R& rec)
+{
+    return rec.FromHost(bytes);
+}
+
+}  // namespace
+
+void StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime)
+{
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(readTime);
+    switch (type_dev) {
+    case DEV_RZK04M_03:
+    case DEV_RZK04P_03: {
+        _CUR_DATA_RZK04 rec;
+        if (HostRecord(record, rec))
+            db.SaveCurValRZK04(idDev, &rec, time);
+        break;
+    }
+    case DEV_RZK17M_32: {
+        _CUR_DATA_RZK1732 rec;
+        if (HostRecord(record, rec))
+            db.SaveCurValRaw(idDev, &rec, time);
+        break;
+    }
+    case DEV_RZK05M_03:
+    case DEV_RZK04M_32:
+    case DEV_RZK05M_32:
+    case DEV_RZK04M_36: {
+        _CUR_DATA_RZK05 rec;
+        if (HostRecord(record, rec))
+            db.SaveCurValRZK05(idDev, &rec, time);
+        break;
+    }
+    default:
+        break;  // nothing is stored for an unknown model
+    }
+}
+
+void StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block)
+{
+    db.SaveArchH(idDev, &block);
+}
+
+void StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime)
+{
+    if (!IsSingleLoopModel(groups.type_dev))
+        return;
+    _CONT_RZK04 cont;
+    _PUMP_RZK04 pump;
+    _WEEK_RZK04 week;
+    if (!cont.FromHost(groups.groups[PARAM_GROUP_CONT]) || !pump.FromHost(groups.groups[PARAM_GROUP_PUMP])
+        || !week.FromHost(groups.groups[PARAM_GROUP_WEEK]))
+        return;
+    db.SaveParamSet(idDev, &cont, &pump, &week, QDateTime::fromSecsSinceEpoch(readTime));
+}
+
+SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack)
+{
+    SParamGroupSet out = before;
+    for (int g = 0; g < PARAM_GROUP_COUNT; ++g)
+        if (readBack.marks[g])
+            out.groups[g] = readBack.groups[g];
+    out.marks = {};
+    return out;
+}
+
+std::optional<int64_t> GetStoredArchLast(CPrgSQLiteDBDKS& db, int type_dev, int idDev)
+{
+    QDateTime first;
+    QDateTime last;
+    if (!db.GetArchHRange(type_dev, idDev, first, last))
+        return std::nullopt;
+    return last.toSecsSinceEpoch();
+}

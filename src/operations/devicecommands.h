@@ -1,0 +1,33 @@
+#pragma once
+
+#include "operations/paramgroups.h"
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <optional>
+
+class CParamTaskIO;
+class CPrgSQLiteDBDKS;
+class CRZKDataItemArchBlock;
+
+// The non-window half of the device commands: building a device's task from the database
+// and storing what a successful operation read, exactly as the main window does.
+
+// Fills the task of a device from its row and its network; false when either is missing.
+bool BuildTask(CPrgSQLiteDBDKS& db, int idDev, CParamTaskIO& task);
+
+// Stores one reading of current values in the table of the model (nothing for an unknown
+// model); `readTime` in seconds since 1970.
+void StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime);
+// Stores the hours of an archive block that are not stored yet.
+void StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block);
+// Models 1 and 6 keep their parameter sets: stores the control loop, pumps and weekly
+// program groups when all three are present. Other models store nothing.
+void StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime);
+// The groups as they stand in the device after a write: each written group as read back,
+// the others as they were.
+SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack);
+
+// The newest stored archive hour of a device, if any.
+std::optional<int64_t> GetStoredArchLast(CPrgSQLiteDBDKS& db, int type_dev, int idDev);

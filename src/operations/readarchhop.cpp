@@ -1,0 +1,31 @@
+#include "operations/readarchhop.h"
+
+#include "device/deviceio_rzk.h"
+#include "device/paramtaskio.h"
+
+#include <QDateTime>
+
+unsigned ArchRecordsPerRequestLimit(int connectKind)
+{
+    return connectKind == CONNECT_MODEM ? 4u : 0u;
+}
+
+CReadArchHOp::CReadArchHOp(const CParamTaskIO& task, int64_t lastHour, uint16_t hours)
+    : CDeviceOperation(task), m_lastHour(lastHour), m_hours(hours)
+{
+}
+
+QString CReadArchHOp::GetCaption() const
+{
+    return QStringLiteral("Чтение часовых архивов");
+}
+
+bool CReadArchHOp::DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev)
+{
+    const int kind = GetTask().param ? GetTask().param->type_connect : CONNECT_NONE;
+    unsigned count = 0;
+    const bool ok = dev.ReadArchH(QDateTime::fromSecsSinceEpoch(m_lastHour), m_hours, &frame.ReceivedData(), &count,
+                                  ArchRecordsPerRequestLimit(kind)) != 0;
+    m_recordsRead = static_cast<uint16_t>(count);
+    return ok;
+}

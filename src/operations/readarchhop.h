@@ -1,0 +1,29 @@
+#pragma once
+
+#include "operations/deviceoperation.h"
+
+#include <cstdint>
+
+// Reads a span of a device's hourly archive; the records arrive in the frame's received
+// data, 34 bytes each (length byte, reference type, the 32-byte record), newest first.
+class CReadArchHOp : public CDeviceOperation
+{
+public:
+    // The newest hour wanted (seconds since 1970) and the number of hours back from it.
+    CReadArchHOp(const CParamTaskIO& task, int64_t lastHour, uint16_t hours);
+    QString GetCaption() const override;
+
+    uint16_t GetRecordsRead() const { return m_recordsRead; }
+
+protected:
+    bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override;
+
+private:
+    int64_t m_lastHour;
+    uint16_t m_hours;
+    uint16_t m_recordsRead = 0;
+};
+
+// Records per archive request on a connection of a kind: at most 4 over a modem, otherwise
+// the reader's own choice (0).
+unsigned ArchRecordsPerRequestLimit(int connectKind);

@@ -1,0 +1,81 @@
+#include "operations/servop.h"
+
+#include "device/deviceio_rzk.h"
+#include "operations/clockcorrection.h"
+
+#include <QDateTime>
+
+CServOp::CServOp(const CParamTaskIO& task, int opCode)
+    : CDeviceOperation(task), m_opCode(opCode), m_timeToSet(QDateTime::currentSecsSinceEpoch()),
+      m_clock([] { return QDateTime::currentSecsSinceEpoch(); })
+{
+}
+
+QString CServOp::GetCaption() const
+{
+    switch (m_opCode) {
+    case OP_TIME_SYNC:
+        return QStringLiteral("Корректировка даты/времени");
+    case OP_TIME_SET:
+        return QStringLiteral("Установка даты/времени");
+    case OP_SET_PORT:
+        return QStringLiteral("Установка параметров порта связи");
+    case OP_SET_ADDRESS:
+        return QStringLiteral("Установка сетевого адреса");
+    case OP_READ_SERVICE:
+        return QStringLiteral("Считывание служебной информации");
+    case OP_MOVE_FLAP:
+        return QStringLiteral("Управление передвижением клапана");
+    default:
+        return {};
+    }
+}
+
+void CServOp::SetTimeToSet(int64_t time, bool ownTime)
+{
+    m_timeToSet = time;
+    m_ownTime = ownTime;
+}
+
+void CServOp::SetFlapMove(double stroke, bool systemB)
+{
+    m_stroke = stroke;
+    m_systemB = systemB;
+}
+
+bool CServOp::DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev)
+{
+    switch (m_opCode) {
+    case OP_TIME_SYNC:
+        return CorrectClock(frame, dev);
+    case OP_TIME_SET: {
+        // The computer's time is taken right before writing, not when the command was given.
+        const int64_t now = m_clock();
+        return dev.WriteTimeDev(QDateTime::fromSecsSinceEpoch(m_ownTime ? m_timeToSet : now)) != 0;
+    }
+    case OP_MOVE_FLAP:
+        return dev.MoveFlap(m_stroke, m_systemB ? CDeviceIO_RZK::SYSTEM_B : CDeviceIO_RZK::SYSTEM_A) != 0;
+    default:
+        return true;  // the codes no command uses have no steps
+    }
+}
+
+bool CServOp::CorrectClock(COperationFrame& frame, CDeviceIO_RZK& dev)
+{
+    QDateTime deviceTime;
+    if (!dev.ReadTimeDev(deviceTime))
+        return false;
+    const int64_t now = m_clock();
+    const SClockDecision decision = DecideClockCorrection(now, deviceTime.toSecsSinceEpoch());
+    m_clockDiff = decision.diff;
+    switch (decision.action) {
+    case EClockCorrection::Nothing:
+        return true;
+    case EClockCorrection::Write:
+        m_clockWritten = dev.WriteTimeDev(QDateTime::fromSecsSinceEpoch(now)) != 0;
+        return m_clockWritten;
+    default:
+        frame.SetLastErrorText(ClockRefusalText(decision));
+        return false;
+    }
+}

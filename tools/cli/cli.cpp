@@ -1,0 +1,115 @@
+#include "commands.h"
+
+#include <unistd.h>
+
+namespace {
+
+std::vector<SCliCommand> AllCommands()
+{
+    std::vector<SCliCommand> all;
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, ServiceCommands, StatusCommands}) {
+        auto cmds = group();
+        all.insert(all.end(), cmds.begin(), cmds.end());
+    }
+    return all;
+}
+
+void PrintUsage(const std::vector<SCliCommand>& all)
+{
+    PrintOut(QStringLiteral(
+        "Usage: dks-rzk-cli --db FILE COMMAND [ARGS...]\n"
+        "\n"
+        "Command-line front end of DKS_RZK: keeps sites, device networks and regulators in a\n"
+        "database, reads and writes the regulators, corrects their clocks, moves valves and\n"
+        "checks the state of every device.\n"
+        "\n"
+        "Commands:"));
+    for (const SCliCommand& c : all)
+        PrintOut(QStringLiteral("  %1 %2").arg(c.words, -18).arg(c.summary));
+    PrintOut(QStringLiteral(
+        "\n"
+        "\"dks-rzk-cli COMMAND --help\" tells more about a command.\n"
+        "Exit codes: 0 success, 1 failure (the reason on stderr), 2 cancelled (Ctrl+C)."));
+}
+
+void PrintCommandHelp(const SCliCommand& c)
+{
+    PrintOut(QStringLiteral("Usage: dks-rzk-cli --db FILE %1 %2\n\n%3").arg(c.words, c.synopsis, c.summary));
+    if (!c.help.isEmpty())
+        PrintOut(QStringLiteral("\n") + c.help);
+}
+
+// The command named by the longest run of leading words.
+const SCliCommand* FindCommand(const std::vector<SCliCommand>& all, const QStringList& words, qsizetype& used)
+{
+    const SCliCommand* best = nullptr;
+    used = 0;
+    for (const SCliCommand& c : all) {
+        const QStringList cw = c.words.split(u' ');
+        if (cw.size() <= words.size() && words.mid(0, cw.size()) == cw && cw.size() > used) {
+            best = &c;
+            used = cw.size();
+        }
+    }
+    return best;
+}
+
+bool IsHelp(const QString& w)
+{
+    return w == QLatin1String("--help") || w == QLatin1String("-h");
+}
+
+}  // namespace
+
+int RunCli(const QStringList& arguments)
+{
+    CCliEnv env;
+    env.progressOnTerminal = ::isatty(STDERR_FILENO) != 0;
+    QStringList words;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& a = arguments[i];
+        if (a == QLatin1String("--db")) {
+            if (i + 1 >= arguments.size())
+                return Fail(QStringLiteral("option --db needs a value"));
+            env.dbPath = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--db="))) {
+            env.dbPath = a.mid(5);
+        } else {
+            words << a;
+        }
+    }
+    const std::vector<SCliCommand> all = AllCommands();
+    if (words.isEmpty() || IsHelp(words.front())) {
+        PrintUsage(all);
+        return words.isEmpty() ? CLI_EXIT_FAILED : CLI_EXIT_OK;
+    }
+    qsizetype used = 0;
+    const SCliCommand* cmd = FindCommand(all, words, used);
+    if (!cmd) {
+        // A group word alone ("network") lists its commands.
+        bool any = false;
+        for (const SCliCommand& c : all) {
+            if (c.words.split(u' ').front() == words.front()) {
+                if (!any)
+                    PrintErr(QStringLiteral("dks-rzk-cli: \"%1\" needs one of:").arg(words.join(u' ')));
+                PrintErr(QStringLiteral("  %1 %2").arg(c.words, c.synopsis));
+                any = true;
+            }
+        }
+        if (!any)
+            Fail(QStringLiteral("unknown command \"%1\"; see --help").arg(words.front()));
+        return CLI_EXIT_FAILED;
+    }
+    const QStringList rest = words.mid(used);
+    for (const QString& w : rest) {
+        if (IsHelp(w)) {
+            PrintCommandHelp(*cmd);
+            return CLI_EXIT_OK;
+        }
+    }
+    CCliArgs args;
+    QString error;
+    if (!args.Parse(rest, cmd->valueOptions, cmd->flagOptions, error))
+        return Fail(error + QStringLiteral("; see \"%1 --help\"").arg(cmd->words));
+    return cmd->run(env, args);
+}

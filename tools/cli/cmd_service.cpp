@@ -1,0 +1,111 @@
+#include "commands.h"
+
+#include "runop.h"
+
+#include "device/modeltable.h"
+#include "device/paramtaskio.h"
+#include "operations/devicecommands.h"
+#include "operations/servop.h"
+#include "storage/prgsqlitedbdks.h"
+
+#include <QDateTime>
+
+namespace {
+
+std::optional<int> LoadServiceTask(CCliEnv& env, const CCliArgs& args, CParamTaskIO& task)
+{
+    if (args.Positional().size() != 1) {
+        Fail(QStringLiteral("expected one device id"));
+        return std::nullopt;
+    }
+    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
+    if (!id) {
+        Fail(QStringLiteral("not a valid device id: %1").arg(args.Positional().front()));
+        return std::nullopt;
+    }
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return std::nullopt;
+    if (!BuildTask(*db, static_cast<int>(*id), task)) {
+        Fail(QStringLiteral("no device id %1 (or its network is missing)").arg(*id));
+        return std::nullopt;
+    }
+    return static_cast<int>(*id);
+}
+
+int RunTimeSync(CCliEnv& env, const CCliArgs& args)
+{
+    CParamTaskIO task;
+    if (!LoadServiceTask(env, args, task))
+        return CLI_EXIT_FAILED;
+    CServOp op(task, CServOp::OP_TIME_SYNC);
+    const int code = RunOperation(env, op);
+    if (code != 1)
+        return ExitCodeOf(code);
+    if (op.GetClockWritten())
+        PrintOut(QStringLiteral("clock corrected by %1 s").arg(op.GetClockDiff()));
+    else
+        PrintOut(QStringLiteral("clock within 2 s (%1 s); nothing written").arg(op.GetClockDiff()));
+    return CLI_EXIT_OK;
+}
+
+int RunTimeSet(CCliEnv& env, const CCliArgs& args)
+{
+    std::optional<int64_t> at;
+    if (const auto text = args.Value(QStringLiteral("at"))) {
+        const QDateTime t = QDateTime::fromString(text->trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid() || t.date().year() < 2000 || t.date().year() > 2255)
+            return Fail(QStringLiteral("--at needs \"YYYY-MM-DD HH:MM:SS\" between the years 2000 and 2255"));
+        at = t.toSecsSinceEpoch();
+    }
+    CParamTaskIO task;
+    if (!LoadServiceTask(env, args, task))
+        return CLI_EXIT_FAILED;
+    CServOp op(task, CServOp::OP_TIME_SET);
+    if (at)
+        op.SetTimeToSet(*at, true);
+    return ExitCodeOf(RunOperation(env, op));
+}
+
+int RunValve(CCliEnv& env, const CCliArgs& args)
+{
+    const QString system = args.ValueOr(QStringLiteral("system"), QStringLiteral("A")).trimmed().toUpper();
+    if (system != QLatin1String("A") && system != QLatin1String("B"))
+        return Fail(QStringLiteral("--system must be A or B"));
+    const auto percentText = args.Value(QStringLiteral("percent"));
+    if (!percentText)
+        return Fail(QStringLiteral("valve needs --percent P (-100..100; positive opens, negative closes)"));
+    const auto percent = ParseRealNumber(*percentText, -100.0, 100.0);
+    // The valve dialog takes 0.1 to 100 with one decimal, to open or to close.
+    if (!percent || std::abs(*percent) < 0.1 || std::abs(*percent * 10 - std::round(*percent * 10)) > 1e-9)
+        return Fail(QStringLiteral("--percent must be 0.1..100 or -0.1..-100 with at most one decimal"));
+    CParamTaskIO task;
+    if (!LoadServiceTask(env, args, task))
+        return CLI_EXIT_FAILED;
+    if (task.type_dev < 1 || task.type_dev > 6)
+        return Fail(QStringLiteral("%1 has no valve control").arg(GetDevTypeName(task.type_dev)));
+    if (system == QLatin1String("B") && IsSingleLoopModel(task.type_dev))
+        return Fail(QStringLiteral("%1 has system A only").arg(GetDevTypeName(task.type_dev)));
+    CServOp op(task, CServOp::OP_MOVE_FLAP);
+    op.SetFlapMove(*percent, system == QLatin1String("B"));
+    return ExitCodeOf(RunOperation(env, op));
+}
+
+}  // namespace
+
+std::vector<SCliCommand> ServiceCommands()
+{
+    return {
+        {QStringLiteral("time sync"), QStringLiteral("DEVICE"), QStringLiteral("correct a regulator's clock within the hour"),
+         QStringLiteral("Within ±2 s nothing is written. A difference of 3 s to 30 min is corrected only while both\n"
+                        "clocks are in the same hour; larger ones are refused."),
+         {}, {}, RunTimeSync},
+        {QStringLiteral("time set"), QStringLiteral("DEVICE [--at \"YYYY-MM-DD HH:MM:SS\"]"),
+         QStringLiteral("set a regulator's clock (the computer's time at the moment of writing, or --at)"), QString(),
+         {QStringLiteral("at")}, {}, RunTimeSet},
+        {QStringLiteral("valve"), QStringLiteral("DEVICE --system A|B --percent P"),
+         QStringLiteral("move a system's valve by P % of its full stroke (negative closes)"),
+         QStringLiteral("--percent 100 opens fully, -100 closes fully. Models with one system have system A only."),
+         {QStringLiteral("system"), QStringLiteral("percent")}, {}, RunValve},
+    };
+}

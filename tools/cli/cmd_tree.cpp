@@ -1,0 +1,283 @@
+#include "commands.h"
+
+#include "device/modeltable.h"
+#include "storage/dialogqueries.h"
+#include "storage/objtreestore.h"
+#include "storage/prgsqlitedbdks.h"
+
+namespace {
+
+std::optional<int> ParseId(const CCliArgs& args, const QString& what)
+{
+    if (args.Positional().size() != 1) {
+        Fail(QStringLiteral("expected one %1").arg(what));
+        return std::nullopt;
+    }
+    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
+    if (!id)
+        Fail(QStringLiteral("not a valid %1: %2").arg(what, args.Positional().front()));
+    return id ? std::optional<int>(static_cast<int>(*id)) : std::nullopt;
+}
+
+QString DeviceText(const CTreeDevItem& d)
+{
+    return GetDevTypeName(d.type_dev) + QString::asprintf(" %03u № ", unsigned(d.num_net)) + d.ser_num;
+}
+
+QString ConnectionText(const _PARAM_NET_DEV& n)
+{
+    QString kind;
+    switch (n.type_connect) {
+    case CONNECT_COM:
+        kind = QStringLiteral("COM%1, %2 бит/с").arg(n.com.num_com).arg(n.com.baud);
+        break;
+    case CONNECT_MODEM:
+        kind = QStringLiteral("модем COM%1, тел. %2").arg(n.modem.num_com).arg(n.modem.num_tel);
+        break;
+    case CONNECT_TCPIP:
+        kind = QStringLiteral("TCP/IP %1:%2").arg(n.tcpip.ip).arg(n.tcpip.port);
+        break;
+    default:
+        kind = QStringLiteral("соединение не задано");
+        break;
+    }
+    return QStringLiteral("%1, %2, повторов %3").arg(kind, n.modbus_mode ? QStringLiteral("RTU") : QStringLiteral("ASCII")).arg(n.cnt_rep);
+}
+
+int RunTree(CCliEnv& env, const CCliArgs& args)
+{
+    if (!args.Positional().isEmpty())
+        return Fail(QStringLiteral("\"tree\" takes no arguments"));
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    CObjTreeStore store(*db);
+    for (const CTreeObjItem& obj : store.LoadTree()) {
+        PrintOut(QStringLiteral("[%1] %2").arg(obj.id_obj_ctrl).arg(obj.name));
+        for (const CTreeNetItem& net : obj.networks) {
+            _PARAM_NET_DEV rec;
+            const QString conn = store.LoadNet(net.id_net_dev, rec) ? ConnectionText(rec) : QString();
+            PrintOut(QStringLiteral("  [%1] %2 (%3)").arg(net.id_net_dev).arg(net.name, conn));
+            for (const CTreeDevItem& dev : net.devices)
+                PrintOut(QStringLiteral("    [%1] %2").arg(dev.id_dev).arg(DeviceText(dev)));
+        }
+    }
+    return CLI_EXIT_OK;
+}
+
+// ---- objects ----
+
+int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
+{
+    if (args.Positional().size() != 1)
+        return Fail(QStringLiteral("expected the object's name"));
+    const QString name = args.Positional().front().trimmed();
+    const QString comment = args.ValueOr(QStringLiteral("comment"), QString()).trimmed();
+    if (name.isEmpty())
+        return Fail(QStringLiteral("the object's name is empty"));
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    if (CObjNameExistsQuery(db->GetDB()).IsObjNameExists(name))
+        return Fail(QStringLiteral("an object named \"%1\" exists already").arg(name));
+    const int id = CObjTreeStore(*db).AddObj(name, comment);
+    PrintOut(QString::number(id));
+    return CLI_EXIT_OK;
+}
+
+int RunObjectSet(CCliEnv& env, const CCliArgs& args)
+{
+    const auto id = ParseId(args, QStringLiteral("object id"));
+    if (!id)
+        return CLI_EXIT_FAILED;
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    CObjTreeStore store(*db);
+    QString name;
+    QString comment;
+    if (!store.LoadObj(*id, name, comment))
+        return Fail(QStringLiteral("no object with id %1").arg(*id));
+    const QString newName = args.ValueOr(QStringLiteral("name"), name).trimmed();
+    const QString newComment = args.ValueOr(QStringLiteral("comment"), comment).trimmed();
+    if (newName.isEmpty())
+        return Fail(QStringLiteral("the object's name is empty"));
+    if (CObjNameExistsQuery(db->GetDB(), *id).IsObjNameExists(newName))
+        return Fail(QStringLiteral("an object named \"%1\" exists already").arg(newName));
+    if (newName == name.trimmed() && newComment == comment.trimmed()) {
+        PrintErr(QStringLiteral("nothing changed"));
+        return CLI_EXIT_OK;
+    }
+    store.UpdateObj(*id, newName, newComment);
+    return CLI_EXIT_OK;
+}
+
+// Deletes an item; with dependent data only when --yes confirms the question.
+int DeleteTreeItem(CCliEnv& env, const CCliArgs& args, int level, const QString& what)
+{
+    const auto id = ParseId(args, what);
+    if (!id)
+        return CLI_EXIT_FAILED;
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    CObjTreeStore store(*db);
+    bool found = false;
+    uint8_t typeDev = 0;
+    QString s1, s2;
+    _PARAM_NET_DEV net;
+    uint8_t numNet = 0;
+    if (level == TREE_LEVEL_OBJ)
+        found = store.LoadObj(*id, s1, s2);
+    else if (level == TREE_LEVEL_NET)
+        found = store.LoadNet(*id, net);
+    else
+        found = store.LoadDev(*id, s1, typeDev, numNet);
+    if (!found)
+        return Fail(QStringLiteral("no %1 %2").arg(what).arg(*id));
+    if (store.HasDependentData(level, *id, typeDev) && !args.Has(QStringLiteral("yes"))) {
+        PrintErr(CObjTreeStore::GetDeleteQuestion(level));
+        return Fail(QStringLiteral("not deleted; repeat with --yes to confirm"));
+    }
+    if (!store.DeleteItem(level, *id, typeDev))
+        return Fail(QStringLiteral("%1 %2 could not be deleted").arg(what).arg(*id));
+    return CLI_EXIT_OK;
+}
+
+int RunObjectRm(CCliEnv& env, const CCliArgs& args)
+{
+    return DeleteTreeItem(env, args, TREE_LEVEL_OBJ, QStringLiteral("object id"));
+}
+
+int RunNetworkRm(CCliEnv& env, const CCliArgs& args)
+{
+    return DeleteTreeItem(env, args, TREE_LEVEL_NET, QStringLiteral("network id"));
+}
+
+int RunDeviceRm(CCliEnv& env, const CCliArgs& args)
+{
+    return DeleteTreeItem(env, args, TREE_LEVEL_DEV, QStringLiteral("device id"));
+}
+
+// ---- devices ----
+
+std::optional<int> ParseModel(const QString& text)
+{
+    if (const auto code = ParseWholeNumber(text, 1, DEV_TYPE_COUNT))
+        return static_cast<int>(*code);
+    for (int t = 1; t <= DEV_TYPE_COUNT; ++t)
+        if (GetDevTypeName(t).compare(text.trimmed(), Qt::CaseInsensitive) == 0)
+            return t;
+    return std::nullopt;
+}
+
+int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
+{
+    const auto netId = ParseId(args, QStringLiteral("network id"));
+    if (!netId)
+        return CLI_EXIT_FAILED;
+    const QString serial = args.ValueOr(QStringLiteral("serial"), QString()).trimmed();
+    if (serial.size() < 6)
+        return Fail(QStringLiteral("--serial needs at least 6 characters"));
+    const auto model = ParseModel(args.ValueOr(QStringLiteral("model"), QString()));
+    if (!model)
+        return Fail(QStringLiteral("--model needs a model code 1..7 or a model name such as RZK-04M-03"));
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    CObjTreeStore store(*db);
+    _PARAM_NET_DEV net;
+    if (!store.LoadNet(*netId, net))
+        return Fail(QStringLiteral("no network id %1").arg(*netId));
+    uint8_t address = store.GetNewNetAddr(*netId);
+    if (const auto a = args.Value(QStringLiteral("address"))) {
+        const auto v = ParseWholeNumber(*a, 1, 247);
+        if (!v)
+            return Fail(QStringLiteral("--address must be 1..247"));
+        address = static_cast<uint8_t>(*v);
+    }
+    if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(address, serial, static_cast<uint8_t>(*model)))
+        return Fail(QStringLiteral("clash: a device %1 № %2 exists already, or address %3 is taken in the network")
+                        .arg(GetDevTypeName(*model), serial)
+                        .arg(address));
+    PrintOut(QString::number(store.AddDev(*netId, serial, static_cast<uint8_t>(*model), address)));
+    return CLI_EXIT_OK;
+}
+
+int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
+{
+    const auto devId = ParseId(args, QStringLiteral("device id"));
+    if (!devId)
+        return CLI_EXIT_FAILED;
+    CPrgSQLiteDBDKS* db = env.OpenDb(false);
+    if (!db)
+        return CLI_EXIT_FAILED;
+    CObjTreeStore store(*db);
+    QString serial;
+    uint8_t type = 0;
+    uint8_t address = 0;
+    _PARAM_IO_DEVICE rec;
+    int netId = 0;
+    if (!store.LoadDev(*devId, serial, type, address) || !db->LoadDevRecord(*devId, rec, netId))
+        return Fail(QStringLiteral("no device id %1").arg(*devId));
+    const QString newSerial = args.ValueOr(QStringLiteral("serial"), serial).trimmed();
+    uint8_t newAddress = address;
+    if (const auto a = args.Value(QStringLiteral("address"))) {
+        const auto v = ParseWholeNumber(*a, 1, 247);
+        if (!v)
+            return Fail(QStringLiteral("--address must be 1..247"));
+        newAddress = static_cast<uint8_t>(*v);
+    }
+    if (newSerial.size() < 6)
+        return Fail(QStringLiteral("--serial needs at least 6 characters"));
+    if (newSerial == serial && newAddress == address) {
+        PrintErr(QStringLiteral("nothing changed"));
+        return CLI_EXIT_OK;
+    }
+    if (CDevExistsQuery(db->GetDB(), netId, address, serial).IsDevExists(newAddress, newSerial, type))
+        return Fail(QStringLiteral("clash: a device %1 № %2 exists already, or address %3 is taken in the network")
+                        .arg(GetDevTypeName(type), newSerial)
+                        .arg(newAddress));
+    store.UpdateDev(*devId, newSerial, type, newAddress);
+    return CLI_EXIT_OK;
+}
+
+}  // namespace
+
+int NetworkAdd(CCliEnv& env, const CCliArgs& args);
+int NetworkSet(CCliEnv& env, const CCliArgs& args);
+std::set<QString> NetworkValueOptions();
+QString NetworkHelp();
+
+std::vector<SCliCommand> TreeCommands()
+{
+    const QString rmHelp = QStringLiteral(
+        "An item with stored data or items below it is deleted only with --yes; everything\n"
+        "below it and all its stored data go with it.");
+    return {
+        {QStringLiteral("tree"), QString(), QStringLiteral("print objects, networks and devices with their ids"), QString(), {}, {}, RunTree},
+        {QStringLiteral("object add"), QStringLiteral("NAME [--comment TEXT]"), QStringLiteral("add a control object; prints its id"),
+         QStringLiteral("Object names are unique, compared without regard to letter case and surrounding blanks."),
+         {QStringLiteral("comment")}, {}, RunObjectAdd},
+        {QStringLiteral("object set"), QStringLiteral("ID [--name NAME] [--comment TEXT]"), QStringLiteral("rename an object or change its comment"),
+         QString(), {QStringLiteral("name"), QStringLiteral("comment")}, {}, RunObjectSet},
+        {QStringLiteral("object rm"), QStringLiteral("ID [--yes]"), QStringLiteral("delete an object"), rmHelp, {}, {QStringLiteral("yes")}, RunObjectRm},
+        {QStringLiteral("network add"), QStringLiteral("OBJECT_ID --kind com|modem|tcp [settings]"),
+         QStringLiteral("add a device network to an object; prints its id"), NetworkHelp(), NetworkValueOptions(), {}, NetworkAdd},
+        {QStringLiteral("network set"), QStringLiteral("ID [settings]"), QStringLiteral("change a network's name, framing, repeats or connection"),
+         NetworkHelp(), NetworkValueOptions(), {}, NetworkSet},
+        {QStringLiteral("network rm"), QStringLiteral("ID [--yes]"), QStringLiteral("delete a network"), rmHelp, {}, {QStringLiteral("yes")}, RunNetworkRm},
+        {QStringLiteral("device add"), QStringLiteral("NETWORK_ID --serial SER --model MODEL [--address N]"),
+         QStringLiteral("add a regulator to a network; prints its id"),
+         QStringLiteral("MODEL is a code 1..7 or a name: RZK-04M-03 (1), RZK-05M-03 (2), RZK-04M-32 (3),\n"
+                        "RZK-05M-32 (4), RZK-17M-32 (5), RZK-04P-03 (6), RZK-04M-36 (7).\n"
+                        "The serial number has at least 6 characters; the address is 1..247 (by default the\n"
+                        "next free one). A model and serial number pair, and an address within a network,\n"
+                        "are unique."),
+         {QStringLiteral("serial"), QStringLiteral("model"), QStringLiteral("address")}, {}, RunDeviceAdd},
+        {QStringLiteral("device set"), QStringLiteral("ID [--serial SER] [--address N]"),
+         QStringLiteral("change a regulator's serial number or address (the model stays)"), QString(),
+         {QStringLiteral("serial"), QStringLiteral("address")}, {}, RunDeviceSet},
+        {QStringLiteral("device rm"), QStringLiteral("ID [--yes]"), QStringLiteral("delete a regulator"), rmHelp, {}, {QStringLiteral("yes")}, RunDeviceRm},
+    };
+}

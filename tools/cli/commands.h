@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cliargs.h"
+#include "clienv.h"
+
+#include <set>
+#include <vector>
+
+// One command of the tool: its words ("network add"), the arguments it takes, a one-line
+// summary and more help, and its options.
+struct SCliCommand
+{
+    QString words;
+    QString synopsis;
+    QString summary;
+    QString help;
+    std::set<QString> valueOptions;
+    std::set<QString> flagOptions;
+    int (*run)(CCliEnv& env, const CCliArgs& args);
+};
+
+// The commands of each group.
+std::vector<SCliCommand> DbCommands();
+std::vector<SCliCommand> TreeCommands();
+std::vector<SCliCommand> ReadCommands();
+std::vector<SCliCommand> ServiceCommands();
+std::vector<SCliCommand> StatusCommands();
+std::vector<SCliCommand> ExportCommands();
+
+// Runs the tool on its arguments (without the program name); the exit code.
+int RunCli(const QStringList& arguments);
