@@ -34,7 +34,9 @@ dkssim::SSimConfig DemoConfig(ELine line, bool ascii)
     c.tcp = line == ELine::Tcp;
     c.pty = line != ELine::Tcp;
     c.modem = line == ELine::Modem;
-    c.baud = line == ELine::Modem ? 0 : -1;  // the modem tests pace nothing, to stay short
+    // No pacing: each answer goes out in one write, so a busy machine cannot tear it apart
+    // between two bytes (pacing has tests of its own).
+    c.baud = 0;
     c.modemConfig.dialDelayMs = 200;
     std::time_t now = std::time(nullptr);
     std::tm lt{};
