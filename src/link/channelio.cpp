@@ -60,6 +60,34 @@ int CChannelIOBase::WaitData(unsigned count, uint32_t first, uint32_t next)
     return CanProceed() ? 1 : 0;
 }
 
+uint32_t CChannelIOBase::SetDelAnsw(uint32_t delAnsw)
+{
+    if (!m_paramSet)
+        return 0;
+    const uint32_t old = del_answ;
+    del_answ = delAnsw;
+    return old;
+}
+
+uint32_t CChannelIOBase::GetDelAnsw() const
+{
+    return m_paramSet ? del_answ : 0;
+}
+
+uint16_t CChannelIOBase::SetDelBytesMax(uint16_t delBytesMax)
+{
+    if (!m_paramSet)
+        return 0;
+    const uint16_t old = del_bytes_max;
+    del_bytes_max = delBytesMax;
+    return old;
+}
+
+uint16_t CChannelIOBase::GetDelBytesMax() const
+{
+    return m_paramSet ? del_bytes_max : 0;
+}
+
 int CChannelIOBase::WaitAnswer(unsigned count)
 {
     return WaitData(count, GetDelAnsw(), GetDelBytesMax());

@@ -26,11 +26,12 @@ public:
 
     // Copies the settings when the record is of this connection's kind.
     virtual int SetParam(const CChannelParamBase& param) = 0;
-    // Both return the old value (0 while no parameters are set).
-    virtual uint32_t SetDelAnsw(uint32_t delAnsw) = 0;
-    virtual uint32_t GetDelAnsw() const = 0;
-    virtual uint16_t SetDelBytesMax(uint16_t delBytesMax) = 0;
-    virtual uint16_t GetDelBytesMax() const = 0;
+    // The answer and inter-byte timeouts; setters return the old value. All give 0 while
+    // no parameters are set.
+    virtual uint32_t SetDelAnsw(uint32_t delAnsw);
+    virtual uint32_t GetDelAnsw() const;
+    virtual uint16_t SetDelBytesMax(uint16_t delBytesMax);
+    virtual uint16_t GetDelBytesMax() const;
 
     virtual int Open() = 0;
     // Always returns 1; close failures are reported only with report set.
@@ -84,6 +85,8 @@ protected:
     bool m_paramSet = false;
     std::atomic<bool> m_override{false};
     bool m_waitFailed = false;
+    uint32_t del_answ = 0;
+    uint16_t del_bytes_max = 0;
 
 private:
     TrafficObserver m_observer;

@@ -21,54 +21,24 @@ CChannelIOCOM::~CChannelIOCOM()
     m_port.Close();
 }
 
-bool CChannelIOCOM::AcceptsKind(int kind) const
+void CChannelIOCOM::CopySerial(const CChannelParamCOM& com)
 {
-    return kind == CONNECT_COM;
+    num_com = com.num_com;
+    baud = com.baud;
+    paritet = com.paritet;
+    stop_bits = com.stop_bits;
+    del_answ = com.del_answ;
+    del_bytes_max = com.del_bytes_max;
+    m_paramSet = true;
 }
 
 int CChannelIOCOM::SetParam(const CChannelParamBase& param)
 {
-    if (!AcceptsKind(param.type_connect))
-        return 0;
     const auto* com = dynamic_cast<const CChannelParamCOM*>(&param);
-    if (!com)
+    if (param.type_connect != CONNECT_COM || !com)
         return 0;
-    num_com = com->num_com;
-    baud = com->baud;
-    paritet = com->paritet;
-    stop_bits = com->stop_bits;
-    del_answ = com->del_answ;
-    del_bytes_max = com->del_bytes_max;
-    m_paramSet = true;
+    CopySerial(*com);
     return 1;
-}
-
-uint32_t CChannelIOCOM::SetDelAnsw(uint32_t delAnsw)
-{
-    if (!m_paramSet)
-        return 0;
-    const uint32_t old = del_answ;
-    del_answ = delAnsw;
-    return old;
-}
-
-uint32_t CChannelIOCOM::GetDelAnsw() const
-{
-    return m_paramSet ? del_answ : 0;
-}
-
-uint16_t CChannelIOCOM::SetDelBytesMax(uint16_t delBytesMax)
-{
-    if (!m_paramSet)
-        return 0;
-    const uint16_t old = del_bytes_max;
-    del_bytes_max = delBytesMax;
-    return old;
-}
-
-uint16_t CChannelIOCOM::GetDelBytesMax() const
-{
-    return m_paramSet ? del_bytes_max : 0;
 }
 
 unsigned CChannelIOCOM::CharTimeMs(uint32_t baud)

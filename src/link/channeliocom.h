@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class CChannelParamCOM;
+
 // Serial port connection. The port number is turned into a device by the serial port map
 // (CSerialPortMap); the port is opened exclusively with 8 data bits and no flow control.
 class CChannelIOCOM : public CChannelIOBase
@@ -14,10 +16,6 @@ public:
     ~CChannelIOCOM() override;
 
     int SetParam(const CChannelParamBase& param) override;
-    uint32_t SetDelAnsw(uint32_t delAnsw) override;
-    uint32_t GetDelAnsw() const override;
-    uint16_t SetDelBytesMax(uint16_t delBytesMax) override;
-    uint16_t GetDelBytesMax() const override;
 
     int Open() override;
     int Close(bool report) override;
@@ -36,14 +34,13 @@ protected:
     int OpenPort();
     void ClosePort();
     void ReportSerialError(const CSerialException& e);
-    bool AcceptsKind(int kind) const;
+    // Takes the serial settings shared by the COM and modem records.
+    void CopySerial(const CChannelParamCOM& com);
 
     uint8_t num_com = 0;
     uint32_t baud = 0;
     uint8_t paritet = 0;
     uint8_t stop_bits = 0;
-    uint32_t del_answ = 0;
-    uint16_t del_bytes_max = 0;
     unsigned m_charTime = 1;
     CSerialPort m_port;
 };

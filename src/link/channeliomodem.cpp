@@ -33,20 +33,12 @@ void CChannelIOModem::SetBusy(bool busy)
 
 int CChannelIOModem::SetParam(const CChannelParamBase& param)
 {
-    if (param.type_connect != CONNECT_MODEM)
-        return 0;
     const auto* modem = dynamic_cast<const CChannelParamModem*>(&param);
-    if (!modem)
+    if (param.type_connect != CONNECT_MODEM || !modem)
         return 0;
-    num_com = modem->num_com;
-    baud = modem->baud;
-    paritet = modem->paritet;
-    stop_bits = modem->stop_bits;
-    del_answ = modem->del_answ;
-    del_bytes_max = modem->del_bytes_max;
+    CopySerial(*modem);
     del_ring = modem->del_ring;
     num_tel = modem->num_tel;
-    m_paramSet = true;
     return 1;
 }
 

@@ -22,10 +22,8 @@ CChannelIOTCPIP::~CChannelIOTCPIP()
 
 int CChannelIOTCPIP::SetParam(const CChannelParamBase& param)
 {
-    if (param.type_connect != CONNECT_TCPIP)
-        return 0;
     const auto* tcp = dynamic_cast<const CChannelParamTCPIP*>(&param);
-    if (!tcp)
+    if (param.type_connect != CONNECT_TCPIP || !tcp)
         return 0;
     ip = tcp->ip;
     port = tcp->port;
@@ -34,34 +32,6 @@ int CChannelIOTCPIP::SetParam(const CChannelParamBase& param)
     del_bytes_max = tcp->del_bytes_max;
     m_paramSet = true;
     return 1;
-}
-
-uint32_t CChannelIOTCPIP::SetDelAnsw(uint32_t delAnsw)
-{
-    if (!m_paramSet)
-        return 0;
-    const uint32_t old = del_answ;
-    del_answ = delAnsw;
-    return old;
-}
-
-uint32_t CChannelIOTCPIP::GetDelAnsw() const
-{
-    return m_paramSet ? del_answ : 0;
-}
-
-uint16_t CChannelIOTCPIP::SetDelBytesMax(uint16_t delBytesMax)
-{
-    if (!m_paramSet)
-        return 0;
-    const uint16_t old = del_bytes_max;
-    del_bytes_max = delBytesMax;
-    return old;
-}
-
-uint16_t CChannelIOTCPIP::GetDelBytesMax() const
-{
-    return m_paramSet ? del_bytes_max : 0;
 }
 
 int CChannelIOTCPIP::Open()

@@ -16,10 +16,6 @@ public:
     ~CChannelIOTCPIP() override;
 
     int SetParam(const CChannelParamBase& param) override;
-    uint32_t SetDelAnsw(uint32_t delAnsw) override;
-    uint32_t GetDelAnsw() const override;
-    uint16_t SetDelBytesMax(uint16_t delBytesMax) override;
-    uint16_t GetDelBytesMax() const override;
 
     int Open() override;
     int Close(bool report) override;
@@ -38,7 +34,5 @@ private:
     QString ip;
     uint16_t port = 0;
     uint16_t del_open = 0;
-    uint32_t del_answ = 0;
-    uint16_t del_bytes_max = 0;
     CSocketEx m_socket;
 };

@@ -28,6 +28,21 @@ CChannelParamTCPIP LoopbackParam(uint16_t port, uint16_t delOpen = 5000)
     return p;
 }
 
+// An open connection to a scripted peer on loopback.
+class TcpToPeer : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
+        ASSERT_EQ(conn.Open(), 1);
+    }
+
+    dks_test::TcpScriptedPeer peer;
+    RecordingContext ctx;
+    CChannelIOTCPIP conn{&ctx, &ctx.RunningFlag()};
+};
+
 }  // namespace
 
 TEST(SocketErrorText, NumbersAndTexts)
@@ -155,13 +170,8 @@ TEST(ChannelTCPIP, CancelBreaksOffTheConnectAtOnce)
     }
 }
 
-TEST(ChannelTCPIP, WaitDataByTwoTimeouts)
+TEST_F(TcpToPeer, WaitDataByTwoTimeouts)
 {
-    dks_test::TcpScriptedPeer peer;
-    RecordingContext ctx;
-    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
-    ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
-    ASSERT_EQ(conn.Open(), 1);
     EXPECT_TRUE(WaitUntil([&] { return peer.Connections() == 1; }));
 
     // Silence: time-out after the first timeout, no text.
@@ -194,13 +204,8 @@ TEST(ChannelTCPIP, WaitDataByTwoTimeouts)
     EXPECT_EQ(ctx.GetLastErrorText(), QString());
 }
 
-TEST(ChannelTCPIP, ReadAndWriteTexts)
+TEST_F(TcpToPeer, ReadAndWriteTexts)
 {
-    dks_test::TcpScriptedPeer peer;
-    RecordingContext ctx;
-    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
-    ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
-    ASSERT_EQ(conn.Open(), 1);
 
     const auto frame = HexBytes("01 03 00 00 00 10 44 06");
     peer.Queue(PeerReply::Send(HexBytes("AA BB")));
@@ -224,13 +229,8 @@ TEST(ChannelTCPIP, ReadAndWriteTexts)
     EXPECT_FALSE(conn.IsOpen());
 }
 
-TEST(ChannelTCPIP, ReopenClosesFirstAndCancelledCallsDoNothing)
+TEST_F(TcpToPeer, ReopenClosesFirstAndCancelledCallsDoNothing)
 {
-    dks_test::TcpScriptedPeer peer;
-    RecordingContext ctx;
-    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
-    ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
-    ASSERT_EQ(conn.Open(), 1);
     ASSERT_EQ(conn.Open(), 1);
     EXPECT_TRUE(WaitUntil([&] { return peer.Connections() == 2; }));
 
@@ -246,13 +246,8 @@ TEST(ChannelTCPIP, ReopenClosesFirstAndCancelledCallsDoNothing)
     EXPECT_TRUE(ctx.Errors().isEmpty());
 }
 
-TEST(ChannelTCPIP, TrafficObserverSeesBothDirections)
+TEST_F(TcpToPeer, TrafficObserverSeesBothDirections)
 {
-    dks_test::TcpScriptedPeer peer;
-    RecordingContext ctx;
-    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
-    ASSERT_EQ(conn.SetParam(LoopbackParam(peer.Port())), 1);
-    ASSERT_EQ(conn.Open(), 1);
     dks_test::Bytes sent;
     dks_test::Bytes received;
     conn.SetTrafficObserver([&](bool out, const uint8_t* bytes, unsigned count) {
