@@ -7,7 +7,7 @@ namespace {
 std::vector<SCliCommand> AllCommands()
 {
     std::vector<SCliCommand> all;
-    for (auto group : {DbCommands, TreeCommands, ReadCommands, ServiceCommands, StatusCommands}) {
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, ServiceCommands, StatusCommands, ExportCommands}) {
         auto cmds = group();
         all.insert(all.end(), cmds.begin(), cmds.end());
     }

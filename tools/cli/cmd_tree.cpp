@@ -21,7 +21,7 @@ std::optional<int> ParseId(const CCliArgs& args, const QString& what)
 
 QString DeviceText(const CTreeDevItem& d)
 {
-    return GetDevTypeName(d.type_dev) + QString::asprintf(" %03u № ", unsigned(d.num_net)) + d.ser_num;
+    return TreeDeviceText(d.type_dev, d.num_net, d.ser_num);
 }
 
 QString ConnectionText(const _PARAM_NET_DEV& n)
@@ -243,6 +243,11 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
 }
 
 }  // namespace
+
+QString TreeDeviceText(int type_dev, unsigned num_net, const QString& ser_num)
+{
+    return GetDevTypeName(type_dev) + QString::asprintf(" %03u № ", num_net) + ser_num;
+}
 
 int NetworkAdd(CCliEnv& env, const CCliArgs& args);
 int NetworkSet(CCliEnv& env, const CCliArgs& args);

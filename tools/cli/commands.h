@@ -27,5 +27,9 @@ std::vector<SCliCommand> ServiceCommands();
 std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
 
+// A device as the object tree names it ("RZK-04M-03 005 № 000123"); also its document's
+// name, which the export uses for the sheet and the file.
+QString TreeDeviceText(int type_dev, unsigned num_net, const QString& ser_num);
+
 // Runs the tool on its arguments (without the program name); the exit code.
 int RunCli(const QStringList& arguments);
