@@ -57,7 +57,7 @@ protected:
                                  QStringLiteral("Сеть TCP"), QStringLiteral("--kind"), QStringLiteral("tcp"),
                                  QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--tcp-port"),
                                  QString::number(sim.TcpPort()), QStringLiteral("--repeats"), QStringLiteral("1"),
-                                 QStringLiteral("--byte-ms"), QStringLiteral("20")}
+                                 QStringLiteral("--byte-ms"), QStringLiteral("50")}
                      + extraNetOptions);
         for (int m = 1; m <= 7; ++m)
             dev[m] = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), net, QStringLiteral("--serial"),

@@ -37,11 +37,9 @@ private:
 
 int RunExport(CCliEnv& env, const CCliArgs& args)
 {
-    if (args.Positional().size() != 1)
-        return Fail(QStringLiteral("expected one device id"));
-    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
+    const auto id = ParseSingleId(args, QStringLiteral("device id"));
     if (!id)
-        return Fail(QStringLiteral("not a valid device id: %1").arg(args.Positional().front()));
+        return CLI_EXIT_FAILED;
     const auto templates = args.Value(QStringLiteral("templates"));
     if (!templates)
         return Fail(QStringLiteral("export needs --templates DIR (the folder with list.txt)"));
@@ -62,13 +60,13 @@ int RunExport(CCliEnv& env, const CCliArgs& args)
     QString serial;
     uint8_t type = 0;
     uint8_t address = 0;
-    if (!CObjTreeStore(*db).LoadDev(static_cast<int>(*id), serial, type, address))
+    if (!CObjTreeStore(*db).LoadDev(*id, serial, type, address))
         return Fail(QStringLiteral("no device id %1").arg(*id));
     QDateTime first;
     QDateTime last;
     CRZKDataItemArchBlock block;
-    if (!db->GetArchHRange(type, static_cast<int>(*id), first, last)
-        || !db->LoadArchH(type, static_cast<int>(*id), first, last, block) || block.GetCount() == 0)
+    if (!db->GetArchHRange(type, *id, first, last)
+        || !db->LoadArchH(type, *id, first, last, block) || block.GetCount() == 0)
         return Fail(QStringLiteral("device %1 has no stored hourly archive; read it first with \"read archive\"").arg(*id));
 
     CExportOp op(params, {TreeDeviceText(type, address, serial), type, &block});

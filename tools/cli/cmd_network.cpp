@@ -191,20 +191,6 @@ bool ApplyNetworkOptions(const CCliArgs& args, _PARAM_NET_DEV& net, QString& err
         && ApplyKindSettings(args, net, error);
 }
 
-std::optional<int> SingleId(const CCliArgs& args, const QString& what)
-{
-    if (args.Positional().size() != 1) {
-        Fail(QStringLiteral("expected one %1").arg(what));
-        return std::nullopt;
-    }
-    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
-    if (!id) {
-        Fail(QStringLiteral("not a valid %1: %2").arg(what, args.Positional().front()));
-        return std::nullopt;
-    }
-    return static_cast<int>(*id);
-}
-
 }  // namespace
 
 std::set<QString> NetworkValueOptions()
@@ -222,7 +208,7 @@ QString NetworkHelp()
 
 int NetworkAdd(CCliEnv& env, const CCliArgs& args)
 {
-    const auto objId = SingleId(args, QStringLiteral("object id"));
+    const auto objId = ParseSingleId(args, QStringLiteral("object id"));
     if (!objId)
         return CLI_EXIT_FAILED;
     if (!args.Has(QStringLiteral("kind")))
@@ -245,7 +231,7 @@ int NetworkAdd(CCliEnv& env, const CCliArgs& args)
 
 int NetworkSet(CCliEnv& env, const CCliArgs& args)
 {
-    const auto netId = SingleId(args, QStringLiteral("network id"));
+    const auto netId = ParseSingleId(args, QStringLiteral("network id"));
     if (!netId)
         return CLI_EXIT_FAILED;
     CPrgSQLiteDBDKS* db = env.OpenDb(false);

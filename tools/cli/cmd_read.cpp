@@ -33,33 +33,11 @@ void PrintJson(const QJsonObject& o)
     PrintOut(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
 }
 
-// The device id argument and its task; the database stays open in env.
-std::optional<int> LoadTask(CCliEnv& env, const CCliArgs& args, CParamTaskIO& task, CPrgSQLiteDBDKS*& db)
-{
-    if (args.Positional().size() != 1) {
-        Fail(QStringLiteral("expected one device id"));
-        return std::nullopt;
-    }
-    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
-    if (!id) {
-        Fail(QStringLiteral("not a valid device id: %1").arg(args.Positional().front()));
-        return std::nullopt;
-    }
-    db = env.OpenDb(false);
-    if (!db)
-        return std::nullopt;
-    if (!BuildTask(*db, static_cast<int>(*id), task)) {
-        Fail(QStringLiteral("no device id %1 (or its network is missing)").arg(*id));
-        return std::nullopt;
-    }
-    return static_cast<int>(*id);
-}
-
 int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
 {
     CParamTaskIO task;
     CPrgSQLiteDBDKS* db = nullptr;
-    const auto idDev = LoadTask(env, args, task, db);
+    const auto idDev = LoadDeviceTask(env, args, task, db);
     if (!idDev)
         return CLI_EXIT_FAILED;
     CReadCurValOp op(task);
@@ -106,7 +84,7 @@ int RunReadArchive(CCliEnv& env, const CCliArgs& args)
 {
     CParamTaskIO task;
     CPrgSQLiteDBDKS* db = nullptr;
-    const auto idDev = LoadTask(env, args, task, db);
+    const auto idDev = LoadDeviceTask(env, args, task, db);
     if (!idDev)
         return CLI_EXIT_FAILED;
     int64_t last = QDateTime::currentSecsSinceEpoch() - 3600;
@@ -167,7 +145,7 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
 {
     CParamTaskIO task;
     CPrgSQLiteDBDKS* db = nullptr;
-    const auto idDev = LoadTask(env, args, task, db);
+    const auto idDev = LoadDeviceTask(env, args, task, db);
     if (!idDev)
         return CLI_EXIT_FAILED;
     CRdWrParamOp op(task);
@@ -215,7 +193,7 @@ int RunWriteParams(CCliEnv& env, const CCliArgs& args)
         return Fail(QStringLiteral("%1: %2").arg(*from, error));
     CParamTaskIO task;
     CPrgSQLiteDBDKS* db = nullptr;
-    const auto idDev = LoadTask(env, args, task, db);
+    const auto idDev = LoadDeviceTask(env, args, task, db);
     if (!idDev)
         return CLI_EXIT_FAILED;
     if (read.type_dev != task.type_dev)

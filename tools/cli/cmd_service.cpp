@@ -12,31 +12,11 @@
 
 namespace {
 
-std::optional<int> LoadServiceTask(CCliEnv& env, const CCliArgs& args, CParamTaskIO& task)
-{
-    if (args.Positional().size() != 1) {
-        Fail(QStringLiteral("expected one device id"));
-        return std::nullopt;
-    }
-    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
-    if (!id) {
-        Fail(QStringLiteral("not a valid device id: %1").arg(args.Positional().front()));
-        return std::nullopt;
-    }
-    CPrgSQLiteDBDKS* db = env.OpenDb(false);
-    if (!db)
-        return std::nullopt;
-    if (!BuildTask(*db, static_cast<int>(*id), task)) {
-        Fail(QStringLiteral("no device id %1 (or its network is missing)").arg(*id));
-        return std::nullopt;
-    }
-    return static_cast<int>(*id);
-}
-
 int RunTimeSync(CCliEnv& env, const CCliArgs& args)
 {
     CParamTaskIO task;
-    if (!LoadServiceTask(env, args, task))
+    CPrgSQLiteDBDKS* db = nullptr;
+    if (!LoadDeviceTask(env, args, task, db))
         return CLI_EXIT_FAILED;
     CServOp op(task, CServOp::OP_TIME_SYNC);
     const int code = RunOperation(env, op);
@@ -59,7 +39,8 @@ int RunTimeSet(CCliEnv& env, const CCliArgs& args)
         at = t.toSecsSinceEpoch();
     }
     CParamTaskIO task;
-    if (!LoadServiceTask(env, args, task))
+    CPrgSQLiteDBDKS* db = nullptr;
+    if (!LoadDeviceTask(env, args, task, db))
         return CLI_EXIT_FAILED;
     CServOp op(task, CServOp::OP_TIME_SET);
     if (at)
@@ -80,7 +61,8 @@ int RunValve(CCliEnv& env, const CCliArgs& args)
     if (!percent || std::abs(*percent) < 0.1 || std::abs(*percent * 10 - std::round(*percent * 10)) > 1e-9)
         return Fail(QStringLiteral("--percent must be 0.1..100 or -0.1..-100 with at most one decimal"));
     CParamTaskIO task;
-    if (!LoadServiceTask(env, args, task))
+    CPrgSQLiteDBDKS* db = nullptr;
+    if (!LoadDeviceTask(env, args, task, db))
         return CLI_EXIT_FAILED;
     if (task.type_dev < 1 || task.type_dev > 6)
         return Fail(QStringLiteral("%1 has no valve control").arg(GetDevTypeName(task.type_dev)));

@@ -7,18 +7,6 @@
 
 namespace {
 
-std::optional<int> ParseId(const CCliArgs& args, const QString& what)
-{
-    if (args.Positional().size() != 1) {
-        Fail(QStringLiteral("expected one %1").arg(what));
-        return std::nullopt;
-    }
-    const auto id = ParseWholeNumber(args.Positional().front(), 1, 0x7fffffff);
-    if (!id)
-        Fail(QStringLiteral("not a valid %1: %2").arg(what, args.Positional().front()));
-    return id ? std::optional<int>(static_cast<int>(*id)) : std::nullopt;
-}
-
 QString DeviceText(const CTreeDevItem& d)
 {
     return TreeDeviceText(d.type_dev, d.num_net, d.ser_num);
@@ -87,7 +75,7 @@ int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
 
 int RunObjectSet(CCliEnv& env, const CCliArgs& args)
 {
-    const auto id = ParseId(args, QStringLiteral("object id"));
+    const auto id = ParseSingleId(args, QStringLiteral("object id"));
     if (!id)
         return CLI_EXIT_FAILED;
     CPrgSQLiteDBDKS* db = env.OpenDb(false);
@@ -115,7 +103,7 @@ int RunObjectSet(CCliEnv& env, const CCliArgs& args)
 // Deletes an item; with dependent data only when --yes confirms the question.
 int DeleteTreeItem(CCliEnv& env, const CCliArgs& args, int level, const QString& what)
 {
-    const auto id = ParseId(args, what);
+    const auto id = ParseSingleId(args, what);
     if (!id)
         return CLI_EXIT_FAILED;
     CPrgSQLiteDBDKS* db = env.OpenDb(false);
@@ -173,7 +161,7 @@ std::optional<int> ParseModel(const QString& text)
 
 int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
 {
-    const auto netId = ParseId(args, QStringLiteral("network id"));
+    const auto netId = ParseSingleId(args, QStringLiteral("network id"));
     if (!netId)
         return CLI_EXIT_FAILED;
     const QString serial = args.ValueOr(QStringLiteral("serial"), QString()).trimmed();
@@ -206,7 +194,7 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
 
 int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
 {
-    const auto devId = ParseId(args, QStringLiteral("device id"));
+    const auto devId = ParseSingleId(args, QStringLiteral("device id"));
     if (!devId)
         return CLI_EXIT_FAILED;
     CPrgSQLiteDBDKS* db = env.OpenDb(false);

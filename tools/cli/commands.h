@@ -3,8 +3,12 @@
 #include "cliargs.h"
 #include "clienv.h"
 
+#include <optional>
 #include <set>
 #include <vector>
+
+class CParamTaskIO;
+class CPrgSQLiteDBDKS;
 
 // One command of the tool: its words ("network add"), the arguments it takes, a one-line
 // summary and more help, and its options.
@@ -26,6 +30,12 @@ std::vector<SCliCommand> ReadCommands();
 std::vector<SCliCommand> ServiceCommands();
 std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
+
+// The one positional argument as a record id ("device id", "network id" ...); on failure
+// the reason is on stderr.
+std::optional<int> ParseSingleId(const CCliArgs& args, const QString& what);
+// The device id argument and the device's task built from the database, which stays open.
+std::optional<int> LoadDeviceTask(CCliEnv& env, const CCliArgs& args, CParamTaskIO& task, CPrgSQLiteDBDKS*& db);
 
 // A device as the object tree names it ("RZK-04M-03 005 № 000123"); also its document's
 // name, which the export uses for the sheet and the file.
