@@ -157,3 +157,56 @@ TEST(CliParts, ParameterDocumentRoundTrips)
 }
 
 }  // namespace
+
+#include "terminalprogress.h"
+#include "operations/opresult.h"
+
+#include <cstdio>
+
+namespace {
+
+class CTextOp : public COperation
+{
+public:
+    QString GetCaption() const override { return QStringLiteral("Проба"); }
+    int DoWork(COperationFrame& f) override
+    {
+        f.SetOperationText(QStringLiteral("Чтение ID устройства"));
+        f.SetDetailText(QStringLiteral("с 5 по 1"));
+        f.ShowProgress(true);
+        f.SetProgressRange(0, 3);
+        f.SetProgressStep(1);
+        f.StepProgress();
+        return OP_RESULT_OK;
+    }
+};
+
+QString RunPrinting(bool show)
+{
+    FILE* out = std::tmpfile();
+    {
+        CTerminalProgressFrame frame(nullptr, show, out);
+        CTextOp op;
+        EXPECT_EQ(frame.Exec(op), OP_RESULT_OK);
+    }
+    std::fflush(out);
+    std::rewind(out);
+    QByteArray bytes;
+    char buf[512];
+    size_t n = 0;
+    while ((n = std::fread(buf, 1, sizeof buf, out)) > 0)
+        bytes.append(buf, static_cast<qsizetype>(n));
+    std::fclose(out);
+    return QString::fromLocal8Bit(bytes);
+}
+
+TEST(CliParts, ProgressLineOnATerminalOnly)
+{
+    EXPECT_TRUE(RunPrinting(false).isEmpty());
+    const QString shown = RunPrinting(true);
+    EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства с 5 по 1"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства [1/3]"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\x1b[K")));  // the line is wiped at the end
+}
+
+}  // namespace

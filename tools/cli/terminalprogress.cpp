@@ -22,6 +22,26 @@ void CTerminalProgressFrame::OnDetailText(const QString& text)
     Redraw();
 }
 
+void CTerminalProgressFrame::OnShowProgress(bool show)
+{
+    std::lock_guard lock(m_mutex);
+    m_bar = show;
+    Redraw();
+}
+
+void CTerminalProgressFrame::OnProgressRange(int /*low*/, int high)
+{
+    std::lock_guard lock(m_mutex);
+    m_high = high;
+}
+
+void CTerminalProgressFrame::OnProgressPos(int pos)
+{
+    std::lock_guard lock(m_mutex);
+    m_pos = pos;
+    Redraw();
+}
+
 void CTerminalProgressFrame::OnEnded(int /*resultCode*/)
 {
     std::lock_guard lock(m_mutex);
@@ -37,7 +57,10 @@ void CTerminalProgressFrame::Redraw()
     if (!m_show)
         return;
     QString line = m_op;
-    if (!m_detail.isEmpty())
+    // The bar stands where the detail text would: one or the other is shown.
+    if (m_bar)
+        line += QStringLiteral(" [%1/%2]").arg(m_pos).arg(m_high);
+    else if (!m_detail.isEmpty())
         line += QStringLiteral(" ") + m_detail;
     std::fprintf(m_out, "\r\033[K%s", line.toLocal8Bit().constData());
     std::fflush(m_out);

@@ -6,8 +6,8 @@
 #include <mutex>
 
 // An operation frame for the terminal: the operation and detail texts (the archive read's
-// remaining-time estimate included) go to stderr on one rewritten line while stderr is a
-// terminal, and not at all otherwise.
+// remaining-time estimate included) and the progress count go to stderr on one rewritten
+// line while stderr is a terminal, and not at all otherwise.
 class CTerminalProgressFrame : public COperationFrame
 {
 public:
@@ -17,6 +17,9 @@ public:
 protected:
     void OnOperationText(const QString& text) override;
     void OnDetailText(const QString& text) override;
+    void OnShowProgress(bool show) override;
+    void OnProgressRange(int low, int high) override;
+    void OnProgressPos(int pos) override;
     void OnEnded(int resultCode) override;
 
 private:
@@ -28,4 +31,7 @@ private:
     std::mutex m_mutex;
     QString m_op;
     QString m_detail;
+    bool m_bar = false;
+    int m_high = 0;
+    int m_pos = 0;
 };
