@@ -166,8 +166,8 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
         for (const QJsonValue& f : group.value(QStringLiteral("fields")).toArray()) {
             const QJsonObject o = f.toObject();
             if (o.contains(QStringLiteral("label")))
-                PrintOut(QStringLiteral("  %1: %2").arg(o.value(QStringLiteral("label")).toString())
-                             .arg(o.value(QStringLiteral("value")).toInteger()));
+                PrintOut(QStringLiteral("  %1: %2").arg(o.value(QStringLiteral("label")).toString(),
+                                                         o.value(QStringLiteral("text")).toString()));
         }
     }
     return CLI_EXIT_OK;

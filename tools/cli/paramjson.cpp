@@ -74,13 +74,36 @@ void WriteField(QByteArray& block, const SField& f, uint32_t v)
         p[0] = static_cast<uint8_t>(v);
 }
 
-QString SystemFieldLabel(int type_dev, const QByteArray& block, int offset)
+const SSysField* FindSystemField(int type_dev, int offset)
 {
-    const int kind = block.size() > 5 ? static_cast<uint8_t>(block[5]) : 0;
     for (const SSysField& field : GetSysFields(type_dev))
         if (field.offset == offset)
-            return GetSysFieldLabel(field, kind);
-    return {};
+            return &field;
+    return nullptr;
+}
+
+// The value as the parameter page shows it: scaled numbers, list items, check marks.
+QString SystemFieldText(const SSysField& field, uint32_t stored)
+{
+    const int32_t raw = field.bits == 16 ? static_cast<int16_t>(stored) : static_cast<int32_t>(stored & 0xFF);
+    switch (field.kind) {
+    case SF_NUMBER: {
+        int decimals = 0;
+        for (unsigned s = field.scale; s >= 10; s /= 10)
+            ++decimals;
+        return QString::number(static_cast<double>(raw) / (field.scale ? field.scale : 1), 'f', decimals);
+    }
+    case SF_LIST:
+    case SF_LIST_PLUS1: {
+        const int index = field.kind == SF_LIST ? raw : raw - 1;
+        if (index >= 0 && static_cast<size_t>(index) < field.choices.size())
+            return QString::fromUtf16(field.choices[static_cast<size_t>(index)]);
+        return QString::number(raw);
+    }
+    case SF_CHECK:
+        return raw ? QStringLiteral("да") : QStringLiteral("нет");
+    }
+    return QString::number(raw);
 }
 
 }  // namespace
@@ -99,9 +122,11 @@ QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTim
                               {QStringLiteral("size"), f.size},
                               {QStringLiteral("value"), static_cast<qint64>(ReadField(block, f))}};
             if (g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B) {
-                const QString label = SystemFieldLabel(set.type_dev, block, f.offset);
-                if (!label.isEmpty())
-                    field.insert(QStringLiteral("label"), label);
+                const int kind = block.size() > 5 ? static_cast<uint8_t>(block[5]) : 0;
+                if (const SSysField* sys = FindSystemField(set.type_dev, f.offset)) {
+                    field.insert(QStringLiteral("label"), GetSysFieldLabel(*sys, kind));
+                    field.insert(QStringLiteral("text"), SystemFieldText(*sys, ReadField(block, f)));
+                }
             }
             fields.append(field);
         }
