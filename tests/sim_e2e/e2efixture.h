@@ -3,7 +3,7 @@
 #include "device/deviceio_rzk.h"
 #include "device/paramtaskio.h"
 #include "link/channelio.h"
-#include "link/operationcontext.h"
+#include "link/recordingcontext.h"
 #include "sim/simserver.h"
 
 #include <QStringList>
@@ -11,31 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <mutex>
 
 namespace e2e {
-
-// Keeps every error text the core reported, in order.
-class CErrorLog : public COperationContext
-{
-public:
-    QStringList Errors() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_errors;
-    }
-
-protected:
-    void OnLastErrorText(const QString& text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_errors << text;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_errors;
-};
 
 enum class ELine { Tcp, Pty, Modem };
 const char* LineName(ELine line);
@@ -47,7 +24,7 @@ constexpr unsigned SIM_COM_PORT = 230;
 struct SLink
 {
     ~SLink();
-    CErrorLog ctx;
+    RecordingContext ctx;
     CParamTaskIO task;
     std::unique_ptr<CChannelIOBase> conn;
     std::unique_ptr<CDeviceIO_RZK> device;
