@@ -6,8 +6,9 @@
 
 #include <cstdlib>
 
-// Every run gets a settings location of its own, so the port map tests never read or write
-// the user's settings.
+// The main of the test programs that need Qt: connections and operations want an application
+// object, and every run gets a settings location of its own so that the serial port map is never
+// read from, or written to, the user's settings.
 int main(int argc, char** argv)
 {
     QTemporaryDir config;
