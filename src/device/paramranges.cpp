@@ -214,3 +214,18 @@ bool IsParamValueValid(const SParamRange& range, double value)
     const double tolerance = 1e-9 * std::max(1.0, std::fabs(range.max));
     return value >= range.min - tolerance && value <= range.max + tolerance;
 }
+
+QString FormatPageFieldCode(int type_dev, const SSysField& field, int32_t code, int systemKind)
+{
+    const SParamRange* range =
+        field.kind == SF_NUMBER ? GetParamRange(type_dev, static_cast<EParamPage>(field.page), field.control, systemKind)
+                                : nullptr;
+    if (!range)
+        return FormatFieldCode(field, code);
+    const double shown = static_cast<double>(code) / field.scale;
+    for (const SParamSpecial& special : {range->below, range->above}) {
+        if (special.text && shown == special.value)
+            return QString::fromUtf16(special.text);
+    }
+    return QString::number(shown, 'f', range->decimals);
+}

@@ -2,6 +2,8 @@
 
 #include "device/systemblock.h"
 
+#include <QString>
+
 #include <cstdint>
 #include <optional>
 
@@ -15,7 +17,7 @@ enum EParamPage : uint8_t
     PARAM_PAGE_LOOP = SYS_PAGE_LOOP,      // "Контур"
     PARAM_PAGE_PUMPS = SYS_PAGE_PUMPS,    // "Насосы"
     PARAM_PAGE_GRAPHS = SYS_PAGE_GRAPHS,  // "Графики"
-    PARAM_PAGE_SENSORS = 3,               // "Настройки датчиков"
+    PARAM_PAGE_SENSORS = SYS_PAGE_SENSORS,  // "Настройки датчиков"
 };
 
 // A value shown as a text instead of a number.
@@ -45,3 +47,7 @@ const SParamRange* GetParamRange(int type_dev, EParamPage page, int control, int
 const SParamRange& GetWeekHourRange();
 // True when the value lies within the range or is one of its special values.
 bool IsParamValueValid(const SParamRange& range, double value);
+// The text a page shows for a field's stored code: a list item or check mark as the field says,
+// a number with the decimals of its range, or the range's special text when the value is one.
+// A number without a range gets the decimals its scale gives.
+QString FormatPageFieldCode(int type_dev, const SSysField& field, int32_t code, int systemKind = 1);

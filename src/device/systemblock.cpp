@@ -8,25 +8,9 @@
 
 namespace {
 
-int32_t ReadField(std::span<const uint8_t> block, const SSysField& f)
-{
-    if (f.bits == 8)
-        return block[f.offset];
-    return static_cast<int16_t>(HostU16(&block[f.offset]));
-}
-
-void WriteField(QByteArray& block, const SSysField& f, int32_t value)
-{
-    auto* p = reinterpret_cast<uint8_t*>(block.data()) + f.offset;
-    if (f.bits == 8)
-        *p = static_cast<uint8_t>(value);
-    else
-        PutHostU16(p, static_cast<uint16_t>(value));
-}
-
 bool FieldsEqual(std::span<const uint8_t> a, std::span<const uint8_t> b, const SSysField& f)
 {
-    return ReadField(a, f) == ReadField(b, f);
+    return ReadFieldCode(f, a) == ReadFieldCode(f, b);
 }
 
 // The list item a stored code selects when the page shows it.
@@ -38,33 +22,41 @@ double CodeToItem(const SSysField& f, int32_t code)
     return item;
 }
 
-double FieldToShown(const SSysField& f, int32_t raw)
+double CodeToShown(const SSysField& f, int32_t code)
 {
     switch (f.kind) {
     case SF_NUMBER:
-        return static_cast<double>(raw) / f.scale;
+        return static_cast<double>(code) / f.scale;
     case SF_LIST:
     case SF_LIST_PLUS1:
-        return CodeToItem(f, raw);
+        return CodeToItem(f, code);
     case SF_CHECK:
-        return raw != 0 ? 1.0 : 0.0;
+        return code != 0 ? 1.0 : 0.0;
     }
     return 0.0;
 }
 
-int32_t ShownToField(const SSysField& f, double shown)
+int32_t ShownToCode(const SSysField& f, double shown)
 {
     switch (f.kind) {
     case SF_NUMBER:
-        return ScaleToField(shown, f.scale, f.bits);
+        return ScaleToField(shown, f.scale, f.bits, f.unsignedWord);
     case SF_LIST:
-        return ScaleToField(shown, 1, f.bits);
+        return ScaleToField(shown, 1, f.bits, f.unsignedWord);
     case SF_LIST_PLUS1:
-        return ScaleToField(shown + 1.0, 1, f.bits);
+        return ScaleToField(shown + 1.0, 1, f.bits, f.unsignedWord);
     case SF_CHECK:
         return shown != 0.0 ? 1 : 0;
     }
     return 0;
+}
+
+int DecimalsOfScale(unsigned scale)
+{
+    int decimals = 0;
+    for (unsigned s = scale; s >= 10; s /= 10)
+        ++decimals;
+    return decimals;
 }
 
 constexpr int kKindOffset = 5;
@@ -77,10 +69,10 @@ std::span<const uint8_t> Bytes(const QByteArray& a)
 
 }  // namespace
 
-int32_t ScaleToField(double value, unsigned scale, unsigned bits)
+int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord)
 {
-    const double lo = bits == 8 ? 0.0 : -32768.0;
-    const double hi = bits == 8 ? 255.0 : 32767.0;
+    const double lo = bits == 8 || unsignedWord ? 0.0 : -32768.0;
+    const double hi = bits == 8 ? 255.0 : unsignedWord ? 65535.0 : 32767.0;
     if (std::isnan(value))
         return 0;
     const double scaled = value * scale;
@@ -89,6 +81,62 @@ int32_t ScaleToField(double value, unsigned scale, unsigned bits)
     const double nearest = std::round(scaled);
     const double stored = std::fabs(scaled - nearest) < 1e-6 ? nearest : std::trunc(scaled);
     return static_cast<int32_t>(std::clamp(stored, lo, hi));
+}
+
+int32_t ReadFieldCode(const SSysField& field, std::span<const uint8_t> block)
+{
+    if (field.bits == 8)
+        return block[field.offset];
+    const uint16_t word = HostU16(&block[field.offset]);
+    return field.unsignedWord ? static_cast<int32_t>(word) : static_cast<int16_t>(word);
+}
+
+double ReadShownValue(const SSysField& field, std::span<const uint8_t> block)
+{
+    return CodeToShown(field, ReadFieldCode(field, block));
+}
+
+void WriteShownValue(const SSysField& field, double shown, QByteArray& block)
+{
+    const int32_t code = ShownToCode(field, shown);
+    auto* p = reinterpret_cast<uint8_t*>(block.data()) + field.offset;
+    if (field.bits == 8)
+        *p = static_cast<uint8_t>(code);
+    else
+        PutHostU16(p, static_cast<uint16_t>(code));
+}
+
+QString FormatFieldCode(const SSysField& field, int32_t code)
+{
+    switch (field.kind) {
+    case SF_NUMBER:
+        return QString::number(CodeToShown(field, code), 'f', DecimalsOfScale(field.scale));
+    case SF_LIST:
+    case SF_LIST_PLUS1: {
+        const auto index = static_cast<int32_t>(CodeToItem(field, code));
+        if (index >= 0 && static_cast<size_t>(index) < field.choices.size())
+            return QString::fromUtf16(field.choices[static_cast<size_t>(index)]);
+        return QString::number(code);
+    }
+    case SF_CHECK:
+        return code != 0 ? QStringLiteral("да") : QStringLiteral("нет");
+    }
+    return QString::number(code);
+}
+
+QString GetPageTitle(ESysPage page)
+{
+    switch (page) {
+    case SYS_PAGE_LOOP:
+        return QStringLiteral("Контур");
+    case SYS_PAGE_PUMPS:
+        return QStringLiteral("Насосы");
+    case SYS_PAGE_GRAPHS:
+        return QStringLiteral("Графики");
+    case SYS_PAGE_SENSORS:
+        return QStringLiteral("Настройки датчиков");
+    }
+    return {};
 }
 
 std::span<const SSysField> GetSysFields(int type_dev)
@@ -155,7 +203,7 @@ QByteArray BuildSystemBlock(int type_dev, const CSysFieldValues& values)
         block[kByte4Offset] = static_cast<char>(values.byte4);
     for (const SSysField& f : *layout->fields) {
         if (values.Has(f.page, f.control))
-            WriteField(block, f, ShownToField(f, values.Get(f.page, f.control)));
+            WriteShownValue(f, values.Get(f.page, f.control), block);
     }
     for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i)
         block[layout->weekOffset + 2 * i] = static_cast<char>(values.weekHours[static_cast<size_t>(i)]);
@@ -172,7 +220,7 @@ bool FillSystemFields(int type_dev, std::span<const uint8_t> block, CSysFieldVal
     values.systemKind = block[kKindOffset];
     values.byte4 = layout->keepByte4 ? block[kByte4Offset] : 0;
     for (const SSysField& f : *layout->fields)
-        values.Set(f.page, f.control, FieldToShown(f, ReadField(block, f)));
+        values.Set(f.page, f.control, ReadShownValue(f, block));
     for (int i = 0; i < SYS_WEEK_SWITCH_COUNT; ++i) {
         uint8_t hour = block[static_cast<size_t>(layout->weekOffset + 2 * i)];
         if (type_dev == DEV_RZK05M_03 && hour > SYS_WEEK_NO_SWITCH)

@@ -23,11 +23,11 @@
 // page itself.
 enum ESysPage : uint8_t
 {
-    SYS_PAGE_LOOP = 0,    // "Контур"
-    SYS_PAGE_PUMPS = 1,   // "Насосы"
-    SYS_PAGE_GRAPHS = 2,  // "Графики"
+    SYS_PAGE_LOOP = 0,     // "Контур"
+    SYS_PAGE_PUMPS = 1,    // "Насосы"
+    SYS_PAGE_GRAPHS = 2,   // "Графики"
+    SYS_PAGE_SENSORS = 3,  // "Настройки датчиков": a group of its own, not part of a system
 };
-constexpr int SYS_PAGE_COUNT = 3;
 
 enum ESysFieldKind : uint8_t
 {
@@ -42,13 +42,14 @@ struct SSysField
     ESysPage page;
     uint16_t control;  // control id on its page (ids repeat across pages, never within one)
     uint8_t offset;    // byte offset in the block
-    uint8_t bits;      // 16: signed 16-bit field; 8: unsigned byte
+    uint8_t bits;      // 16: 16-bit field (signed unless unsignedWord); 8: unsigned byte
     ESysFieldKind kind;
     uint16_t scale;    // SF_NUMBER only; 1 otherwise
     const char16_t* label;       // label for system kind 1 (heating), or the only label
     const char16_t* labelKind2;  // label for system kind 2 (hot water), or nullptr when it does not vary
     std::span<const char16_t* const> choices;  // items of a list field, in code order
     bool clampToChoices;  // a refresh selects the first or last item for a code outside the list
+    bool unsignedWord;    // a 16-bit field that holds 0..65535 (single-loop groups)
 };
 
 constexpr int SYS_WEEK_SWITCH_COUNT = 28;
@@ -63,6 +64,9 @@ struct SSysLayout
     bool keepByte4;      // byte 4 is taken over from the block last read (types 3 and 7)
     const std::vector<SSysField>* fields;
 };
+
+// The title of a page's tab.
+QString GetPageTitle(ESysPage page);
 
 // Layout of a model's system blocks, or nullptr for a model without them.
 const SSysLayout* GetSysLayout(int type_dev);
@@ -114,4 +118,13 @@ bool SystemBlocksDiffer(int type_dev, const QByteArray& a, const QByteArray& b);
 // Number held in a field for a shown value: value times scale, truncated toward zero, kept
 // within the field's width. A value a hair below a whole step (0.29 × 100 = 28.999…) counts as
 // the step it was typed as.
-int32_t ScaleToField(double value, unsigned scale, unsigned bits);
+int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord = false);
+
+// One field of a block, read and written as its page shows it: a scaled number, a list item
+// index or a check mark. The block must be long enough for the field.
+int32_t ReadFieldCode(const SSysField& field, std::span<const uint8_t> block);
+double ReadShownValue(const SSysField& field, std::span<const uint8_t> block);
+void WriteShownValue(const SSysField& field, double shown, QByteArray& block);
+// The text a page shows for a field's stored code: the number with the decimals its scale
+// gives, the list item, or "да"/"нет" for a check box.
+QString FormatFieldCode(const SSysField& field, int32_t code);

@@ -12,23 +12,23 @@ using Choices = std::span<const char16_t* const>;
 constexpr SSysField Num(ESysPage page, uint16_t control, uint8_t offset, uint16_t scale, const char16_t* label,
                         const char16_t* labelKind2 = nullptr)
 {
-    return {page, control, offset, 16, SF_NUMBER, scale, label, labelKind2, {}, false};
+    return {page, control, offset, 16, SF_NUMBER, scale, label, labelKind2, {}, false, false};
 }
 
 constexpr SSysField List8(ESysPage page, uint16_t control, uint8_t offset, const char16_t* label, Choices choices)
 {
-    return {page, control, offset, 8, SF_LIST, 1, label, nullptr, choices, false};
+    return {page, control, offset, 8, SF_LIST, 1, label, nullptr, choices, false, false};
 }
 
 constexpr SSysField Check8(ESysPage page, uint16_t control, uint8_t offset, const char16_t* label)
 {
-    return {page, control, offset, 8, SF_CHECK, 1, label, nullptr, {}, false};
+    return {page, control, offset, 8, SF_CHECK, 1, label, nullptr, {}, false, false};
 }
 
 constexpr SSysField ListPlus1(ESysPage page, uint16_t control, uint8_t offset, uint8_t bits, const char16_t* label,
                               Choices choices, bool clamp = false)
 {
-    return {page, control, offset, bits, SF_LIST_PLUS1, 1, label, nullptr, choices, clamp};
+    return {page, control, offset, bits, SF_LIST_PLUS1, 1, label, nullptr, choices, clamp, false};
 }
 
 constexpr const char16_t* kModes[] = {u"СТОП", u"АВТО", u"НОРМ", u"НИЖЕ"};

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 
 namespace {
@@ -167,6 +168,57 @@ TEST_F(CliOnTcp, WritingAChangedSystemBGroupSendsOnlyThatGroup)
             EXPECT_EQ(f.toObject().value(QStringLiteral("value")).toInt(), newValue);
         }
     }
+}
+
+// The settings of a single-loop model read as their pages show them: values written through
+// the JSON come back from the device as list items, scaled numbers and special texts, the
+// weekly program as a grid.
+TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
+{
+    StartSim();
+    MakeDb();
+    const QString d = dev[1];
+    const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d, QStringLiteral("--json")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    QJsonObject doc = QJsonDocument::fromJson(read.out.toUtf8()).object();
+    QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
+    const auto setField = [&](const QString& key, int offset, int value) {
+        QJsonObject group = groups.value(key).toObject();
+        QJsonArray fields = group.value(QStringLiteral("fields")).toArray();
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            QJsonObject f = fields[i].toObject();
+            if (f.value(QStringLiteral("offset")).toInt() == offset) {
+                f.insert(QStringLiteral("value"), value);
+                fields[i] = f;
+            }
+        }
+        group.insert(QStringLiteral("fields"), fields);
+        groups.insert(key, group);
+    };
+    setField(QStringLiteral("loop"), 3, 3);        // "НИЖЕ"
+    setField(QStringLiteral("loop"), 8, 36000);    // 3600, past a signed word once scaled
+    setField(QStringLiteral("loop"), 24, 19200);   // "ГРАФ"
+    setField(QStringLiteral("pumps"), 1, 3);       // "Н1/2"
+    setField(QStringLiteral("pumps"), 12, 0);      // "ВЫКЛ"
+    setField(QStringLiteral("week"), 2, 24);       // Monday, "Ниже 1": no switching
+    doc.insert(QStringLiteral("groups"), groups);
+    QFile file(cli.FilePath(QStringLiteral("loop.json")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QJsonDocument(doc).toJson());
+    file.close();
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file.fileName()});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+
+    const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d});
+    ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+    const QStringList lines = text.out.split(u'\n');
+    for (const char* expected : {"    Режим работы: НИЖЕ", "    Темп опроса, мин: 3600",
+                                 "    Нижний порог режима ограничения, °С: ГРАФ", "    Тип управления насосами: Н1/2",
+                                 "    Время ограничения работы насоса, мин: ВЫКЛ", "  Графики:", "    Тип: Pt1000"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << expected << "\n" << text.out.toStdString();
+    const auto monday = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QStringLiteral("    ПН")); });
+    ASSERT_NE(monday, lines.end()) << text.out.toStdString();
+    EXPECT_EQ(monday->split(u' ', Qt::SkipEmptyParts).at(2), QStringLiteral("=="));
 }
 
 TEST_F(CliOnTcp, ClockCorrection)

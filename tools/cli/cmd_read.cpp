@@ -2,6 +2,7 @@
 
 #include "curvalprint.h"
 #include "paramjson.h"
+#include "paramprint.h"
 #include "runop.h"
 
 #include "device/archfieldcatalog.h"
@@ -159,17 +160,8 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_OK;
     }
     PrintOut(QStringLiteral("%1 № %2, считано %3").arg(GetDevTypeName(task.type_dev), op.GetSerNum(), TimeText(op.GetReadTime())));
-    const QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
-    for (EParamGroup g : GetParamGroupsOfModel(task.type_dev)) {
-        const QJsonObject group = groups.value(GetParamGroupKey(g)).toObject();
-        PrintOut(QStringLiteral("[%1] %2").arg(GetParamGroupKey(g), group.value(QStringLiteral("hex")).toString()));
-        for (const QJsonValue& f : group.value(QStringLiteral("fields")).toArray()) {
-            const QJsonObject o = f.toObject();
-            if (o.contains(QStringLiteral("label")))
-                PrintOut(QStringLiteral("  %1: %2").arg(o.value(QStringLiteral("label")).toString(),
-                                                         o.value(QStringLiteral("text")).toString()));
-        }
-    }
+    for (const QString& line : DescribeParamSet(op.GetGroups(), doc))
+        PrintOut(line);
     return CLI_EXIT_OK;
 }
 

@@ -5,6 +5,8 @@
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
 
+#include <optional>
+
 namespace {
 
 QString DeviceText(const CTreeDevItem& d)
@@ -51,6 +53,28 @@ int RunTree(CCliEnv& env, const CCliArgs& args)
         }
     }
     return CLI_EXIT_OK;
+}
+
+// The network address of --address (1..247), or `otherwise` when the option is not given;
+// nothing after reporting a bad value.
+std::optional<uint8_t> AddressOption(const CCliArgs& args, uint8_t otherwise)
+{
+    const auto text = args.Value(QStringLiteral("address"));
+    if (!text)
+        return otherwise;
+    const auto v = ParseWholeNumber(*text, 1, 247);
+    if (!v) {
+        Fail(QStringLiteral("--address must be 1..247"));
+        return std::nullopt;
+    }
+    return static_cast<uint8_t>(*v);
+}
+
+int FailClash(int type_dev, const QString& serial, unsigned address)
+{
+    return Fail(QStringLiteral("clash: a device %1 № %2 exists already, or address %3 is taken in the network")
+                    .arg(GetDevTypeName(type_dev), serial)
+                    .arg(address));
 }
 
 // ---- objects ----
@@ -177,18 +201,12 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
     _PARAM_NET_DEV net;
     if (!store.LoadNet(*netId, net))
         return Fail(QStringLiteral("no network id %1").arg(*netId));
-    uint8_t address = store.GetNewNetAddr(*netId);
-    if (const auto a = args.Value(QStringLiteral("address"))) {
-        const auto v = ParseWholeNumber(*a, 1, 247);
-        if (!v)
-            return Fail(QStringLiteral("--address must be 1..247"));
-        address = static_cast<uint8_t>(*v);
-    }
-    if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(address, serial, static_cast<uint8_t>(*model)))
-        return Fail(QStringLiteral("clash: a device %1 № %2 exists already, or address %3 is taken in the network")
-                        .arg(GetDevTypeName(*model), serial)
-                        .arg(address));
-    PrintOut(QString::number(store.AddDev(*netId, serial, static_cast<uint8_t>(*model), address)));
+    const auto address = AddressOption(args, store.GetNewNetAddr(*netId));
+    if (!address)
+        return CLI_EXIT_FAILED;
+    if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(*address, serial, static_cast<uint8_t>(*model)))
+        return FailClash(*model, serial, *address);
+    PrintOut(QString::number(store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address)));
     return CLI_EXIT_OK;
 }
 
@@ -209,13 +227,10 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
     if (!store.LoadDev(*devId, serial, type, address) || !db->LoadDevRecord(*devId, rec, netId))
         return Fail(QStringLiteral("no device id %1").arg(*devId));
     const QString newSerial = args.ValueOr(QStringLiteral("serial"), serial).trimmed();
-    uint8_t newAddress = address;
-    if (const auto a = args.Value(QStringLiteral("address"))) {
-        const auto v = ParseWholeNumber(*a, 1, 247);
-        if (!v)
-            return Fail(QStringLiteral("--address must be 1..247"));
-        newAddress = static_cast<uint8_t>(*v);
-    }
+    const auto changedAddress = AddressOption(args, address);
+    if (!changedAddress)
+        return CLI_EXIT_FAILED;
+    const uint8_t newAddress = *changedAddress;
     if (newSerial.size() < 6)
         return Fail(QStringLiteral("--serial needs at least 6 characters"));
     if (newSerial == serial && newAddress == address) {
@@ -223,9 +238,7 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_OK;
     }
     if (CDevExistsQuery(db->GetDB(), netId, address, serial).IsDevExists(newAddress, newSerial, type))
-        return Fail(QStringLiteral("clash: a device %1 № %2 exists already, or address %3 is taken in the network")
-                        .arg(GetDevTypeName(type), newSerial)
-                        .arg(newAddress));
+        return FailClash(type, newSerial, newAddress);
     store.UpdateDev(*devId, newSerial, type, newAddress);
     return CLI_EXIT_OK;
 }

@@ -1,6 +1,8 @@
 #include "paramjson.h"
 
+#include "device/loopgroupfields.h"
 #include "device/modeltable.h"
+#include "device/paramranges.h"
 #include "device/rzkparam.h"
 #include "device/systemblock.h"
 #include "device/wireconv.h"
@@ -74,36 +76,32 @@ void WriteField(QByteArray& block, const SField& f, uint32_t v)
         p[0] = static_cast<uint8_t>(v);
 }
 
-const SSysField* FindSystemField(int type_dev, int offset)
+// The page field at an offset of a group, or nullptr where no page shows the bytes.
+const SSysField* PageFieldAt(int type_dev, EParamGroup group, int offset)
 {
-    for (const SSysField& field : GetSysFields(type_dev))
+    std::span<const SSysField> fields;
+    switch (group) {
+    case PARAM_GROUP_SYS_A:
+    case PARAM_GROUP_SYS_B:
+        fields = GetSysFields(type_dev);
+        break;
+    case PARAM_GROUP_SENS:
+    case PARAM_GROUP_CONT:
+    case PARAM_GROUP_PUMP: {
+        const auto loopGroup = group == PARAM_GROUP_SENS   ? LOOP_GROUP_SENS
+                               : group == PARAM_GROUP_CONT ? LOOP_GROUP_CONT
+                                                           : LOOP_GROUP_PUMP;
+        if (const SLoopGroupLayout* layout = GetLoopGroupLayout(type_dev, loopGroup))
+            fields = layout->fields;
+        break;
+    }
+    default:
+        break;
+    }
+    for (const SSysField& field : fields)
         if (field.offset == offset)
             return &field;
     return nullptr;
-}
-
-// The value as the parameter page shows it: scaled numbers, list items, check marks.
-QString SystemFieldText(const SSysField& field, uint32_t stored)
-{
-    const int32_t raw = field.bits == 16 ? static_cast<int16_t>(stored) : static_cast<int32_t>(stored & 0xFF);
-    switch (field.kind) {
-    case SF_NUMBER: {
-        int decimals = 0;
-        for (unsigned s = field.scale; s >= 10; s /= 10)
-            ++decimals;
-        return QString::number(static_cast<double>(raw) / (field.scale ? field.scale : 1), 'f', decimals);
-    }
-    case SF_LIST:
-    case SF_LIST_PLUS1: {
-        const int index = field.kind == SF_LIST ? raw : raw - 1;
-        if (index >= 0 && static_cast<size_t>(index) < field.choices.size())
-            return QString::fromUtf16(field.choices[static_cast<size_t>(index)]);
-        return QString::number(raw);
-    }
-    case SF_CHECK:
-        return raw ? QStringLiteral("да") : QStringLiteral("нет");
-    }
-    return QString::number(raw);
 }
 
 }  // namespace
@@ -121,12 +119,14 @@ QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTim
             QJsonObject field{{QStringLiteral("offset"), f.offset},
                               {QStringLiteral("size"), f.size},
                               {QStringLiteral("value"), static_cast<qint64>(ReadField(block, f))}};
-            if (g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B) {
-                const int kind = block.size() > 5 ? static_cast<uint8_t>(block[5]) : 0;
-                if (const SSysField* sys = FindSystemField(set.type_dev, f.offset)) {
-                    field.insert(QStringLiteral("label"), GetSysFieldLabel(*sys, kind));
-                    field.insert(QStringLiteral("text"), SystemFieldText(*sys, ReadField(block, f)));
-                }
+            if (const SSysField* page = PageFieldAt(set.type_dev, g, f.offset)) {
+                const bool system = g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B;
+                const int kind = system ? static_cast<uint8_t>(block[5]) : 0;
+                const std::span<const uint8_t> bytes(ByteData(block), static_cast<size_t>(block.size()));
+                field.insert(QStringLiteral("page"), GetPageTitle(page->page));
+                field.insert(QStringLiteral("label"), GetSysFieldLabel(*page, kind));
+                field.insert(QStringLiteral("text"),
+                             FormatPageFieldCode(set.type_dev, *page, ReadFieldCode(*page, bytes), kind));
             }
             fields.append(field);
         }
@@ -147,7 +147,7 @@ bool ApplyFields(const QJsonArray& fields, const SWireLayout& layout, QByteArray
                  QString& error)
 {
     const std::vector<SField> known = GroupFields(layout);
-    for (const QJsonValue& v : fields) {
+    for (const auto& v : fields) {
         const QJsonObject o = v.toObject();
         const int offset = o.value(QStringLiteral("offset")).toInt(-1);
         const auto it = std::find_if(known.begin(), known.end(), [offset](const SField& f) { return f.offset == offset; });

@@ -15,7 +15,8 @@
 //
 // "hex" is the group as read (host byte order) and stays as it is; "fields" lists every
 // field of the group at its offset with its raw value (16- and 32-bit fields as numbers,
-// everything else byte by byte; system settings carry the label of their page field).
+// everything else byte by byte); a field that a parameter page shows also carries the page's
+// title, its label and the text the page shows for the value.
 // Writing applies the field values onto "hex" and sends the groups that then differ.
 QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& groups, int64_t readTime);
 

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "operations/paramgroups.h"
+
+#include <QJsonObject>
+#include <QStringList>
+
+// The settings of a device as the parameter pages show them, one text line each: per group a
+// heading, then the fields of each page under the page's title ("label: text"), the weekly
+// program as a grid of hours, the time the group was last written into the device. Groups
+// without page fields show their bytes in hex. `doc` is what ParamSetToJson made of `set`.
+QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc);
