@@ -45,10 +45,15 @@ QString ApplyOutputExtension(const QString& fileName, const QString& ext)
         e.remove(0, 1);
     if (e.isEmpty())
         e = QStringLiteral("xlsx");
-    // Only a dot in the last path component starts an extension.
+    // Only a dot in the last path component starts an extension, and only a short run of letters
+    // and digits after it is one: device names such as "ул. Мира 5" carry dots of their own, and
+    // taking "._Мира_5_2025-03-01" for an extension would cut the name and the date away.
     const int sep = int(std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\')));
     const int dot = int(fileName.lastIndexOf(u'.'));
-    const QString base = dot > sep + 1 ? fileName.left(dot) : fileName;
+    const QString suffix = fileName.mid(dot + 1);
+    const bool isExtension = dot > sep + 1 && !suffix.isEmpty() && suffix.size() <= 5
+                             && std::all_of(suffix.begin(), suffix.end(), [](QChar c) { return c.isLetterOrNumber(); });
+    const QString base = isExtension ? fileName.left(dot) : fileName;
     return base + u'.' + e;
 }
 

@@ -126,6 +126,10 @@ TEST(ExportParam, ProposedNameAndExtension)
         {"/out/a", "", "/out/a.xlsx"},
         {"/out.d/name", "xlsx", "/out.d/name.xlsx"},
         {"C:\\out.d\\name", "xlsx", "C:\\out.d\\name.xlsx"},
+        // A dot inside a device name is no extension: the name and the date stay whole.
+        {"/out/ул._Мира_5_2025-03-01", "xlsx", "/out/ул._Мира_5_2025-03-01.xlsx"},
+        {"/out/ул._Мира_5_2025-03-01.xlsx", "xlsm", "/out/ул._Мира_5_2025-03-01.xlsm"},
+        {"/out/Т.1_2025-03-01", "xlsx", "/out/Т.1_2025-03-01.xlsx"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ApplyOutputExtension(QString::fromUtf8(c.name), QString::fromUtf8(c.ext)), QString::fromUtf8(c.expected)) << c.name;
