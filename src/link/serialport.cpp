@@ -62,8 +62,8 @@ void CSerialPort::Configure(const SSerialSettings& settings)
 
 void CSerialPort::Purge()
 {
-    if (m_port)
-        m_port->clear(QSerialPort::AllDirections);
+    if (m_port && !m_port->clear(QSerialPort::AllDirections))
+        ThrowLastError();
 }
 
 void CSerialPort::Close()

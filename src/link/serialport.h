@@ -47,7 +47,7 @@ public:
     void Open(const QString& path);
     // 8 data bits, the given speed, parity and stop bits, no flow control.
     void Configure(const SSerialSettings& settings);
-    // Drops whatever waits in either direction.
+    // Drops whatever waits in either direction; a port that refuses throws like Open.
     void Purge();
     void Close();
     bool IsOpen() const;
