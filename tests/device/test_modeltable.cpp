@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <utility>
+
 namespace {
 
 QString idText(const char* prefix15, const char* firmware = "  v2.10 build 17")
@@ -40,6 +43,51 @@ TEST(ModelTable, RegisterMapRowsAndUnknownModels)
     EXPECT_EQ(GetRegArea(7, AREA_SYSTEM_B).count, 94);
     EXPECT_EQ(GetArchCapacity(1), 896u);
     EXPECT_EQ(GetArchCapacity(4), 1920u);
+}
+
+// The whole register map as the regulators' documentation lists it, area by area: a wrong start
+// register would only show as a device answering with other data, which no exchange test notices
+// because the test peer is set up from the same map.
+TEST(ModelTable, RegisterMapOfEveryModel)
+{
+    struct SRow
+    {
+        int area;
+        SRegArea m1, m2, m347, m5, m6;
+    };
+    const SRow rows[] = {
+        {AREA_ID_STR, {0, 16}, {0, 16}, {0, 16}, {0, 16}, {0, 16}},
+        {AREA_SER_NUM, {301, 3}, {305, 3}, {305, 3}, {305, 3}, {301, 3}},
+        {AREA_CUR_DATA, {3100, 16}, {3100, 32}, {3100, 32}, {3100, 38}, {3100, 16}},
+        {AREA_LAST_ARCH, {2101, 1}, {2103, 1}, {2103, 1}, {2103, 1}, {2101, 1}},
+        {AREA_CLOCK, {3101, 3}, {3101, 3}, {3101, 3}, {3101, 3}, {3101, 3}},
+        {AREA_ARCH_FILE, {1, 896}, {1, 896}, {1, 1920}, {1, 1920}, {1, 896}},
+        {AREA_ARCH_REC_LEN, {1, 16}, {1, 16}, {1, 16}, {1, 16}, {1, 16}},
+        {AREA_SYSTEM_A, {1100, 36}, {1100, 70}, {1100, 94}, {1100, 94}, {1100, 36}},
+        {AREA_PUMPS, {1300, 16}, {1164, 6}, {1150, 6}, {1150, 6}, {1300, 16}},
+        {AREA_WEEK, {1600, 32}, {1136, 28}, {1166, 28}, {1166, 28}, {1600, 32}},
+        {AREA_STATE, {3107, 1}, {3107, 1}, {3107, 1}, {3107, 1}, {3107, 1}},
+        {AREA_FLAP_A, {3108, 1}, {1600, 1}, {1600, 1}, {1600, 1}, {3108, 1}},
+        {AREA_FLAP_B, {3108, 1}, {1601, 1}, {1601, 1}, {1601, 1}, {3108, 1}},
+        {AREA_STROKE_A, {1105, 1}, {1107, 1}, {1107, 1}, {1107, 1}, {1105, 1}},
+        {AREA_STROKE_B, {1105, 1}, {1307, 1}, {1307, 1}, {1307, 1}, {1105, 1}},
+        {AREA_SENSORS, {808, 8}, {800, 14}, {800, 14}, {800, 15}, {800, 20}},
+        {AREA_SYSTEM_B, {0, 0}, {1300, 70}, {1300, 94}, {1300, 94}, {0, 0}},
+        {AREA_REG_TYPE_A, {0, 0}, {0, 0}, {0, 0}, {1146, 1}, {0, 0}},
+        {AREA_REG_TYPE_B, {0, 0}, {0, 0}, {0, 0}, {1346, 1}, {0, 0}},
+    };
+    ASSERT_EQ(std::size(rows), static_cast<size_t>(REG_AREA_COUNT));
+    for (const SRow& r : rows) {
+        const std::pair<int, SRegArea> expected[] = {{1, r.m1}, {2, r.m2}, {3, r.m347}, {4, r.m347},
+                                                     {5, r.m5},  {6, r.m6}, {7, r.m347}};
+        for (const auto& [type, area] : expected) {
+            const SRegArea got = GetRegArea(type, r.area);
+            EXPECT_EQ(got.start, area.start) << "model " << type << " area " << r.area;
+            EXPECT_EQ(got.count, area.count) << "model " << type << " area " << r.area;
+        }
+    }
+    EXPECT_EQ(GetRegArea(1, REG_AREA_COUNT).count, 0);
+    EXPECT_EQ(GetRegArea(1, -1).count, 0);
 }
 
 TEST(ModelTable, IdentificationTextMatching)

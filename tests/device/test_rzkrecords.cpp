@@ -285,6 +285,29 @@ TEST(RzkParam, PumpsWeekAndSensorsDecode)
         EXPECT_EQ(GetSensBlockSize(t), sens[t]) << t;
         EXPECT_EQ(GetSystemBlockSize(t), sys[t]) << t;
     }
+    // Equal sizes hide different layouts: models 3 and 7, 4 and 2 each swap other sensor fields.
+    const SWireLayout* sensLayouts[] = {nullptr,
+                                        &_SENS_RZK04::Layout(),
+                                        &_SENS_RZK05::Layout(),
+                                        &_SENS_RZK0432::Layout(),
+                                        &_SENS_RZK0532::Layout(),
+                                        &_SENS_RZK1732::Layout(),
+                                        &_SENS_RZK04P::Layout(),
+                                        &_SENS_RZK0432::Layout(),
+                                        nullptr};
+    const SWireLayout* sysLayouts[] = {nullptr,
+                                       nullptr,
+                                       &_SYSTEM_RZK05::Layout(),
+                                       &_SYSTEM_RZK0432::Layout(),
+                                       &_SYSTEM_RZK0432::Layout(),
+                                       &_SYSTEM_RZK1732::Layout(),
+                                       nullptr,
+                                       &_SYSTEM_RZK0432::Layout(),
+                                       nullptr};
+    for (int t = 0; t <= 8; ++t) {
+        EXPECT_EQ(GetSensLayout(t), sensLayouts[t]) << t;
+        EXPECT_EQ(GetSystemLayout(t), sysLayouts[t]) << t;
+    }
 }
 
 // Changes every byte of a block, one at a time, and checks that the comparison notices exactly

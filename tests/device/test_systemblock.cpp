@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <set>
@@ -79,6 +80,74 @@ TEST(SystemBlock, LayoutsOfTheTwoSystemModels)
     EXPECT_EQ(GetSysFields(3).size(), 48u);
     EXPECT_EQ(GetSysFields(4).size(), 52u);
     EXPECT_EQ(GetSysFields(5).size(), 55u);
+}
+
+// Every field of every model's system block as the regulators' documentation lists it: offset,
+// control and how the page value is stored. Two fields with their offsets swapped (say the
+// emergency and the limitation thresholds of type 3) would pass every round trip above.
+TEST(SystemBlock, FieldTablesOfEveryModel)
+{
+    // scale > 0: a number stored times the scale; the other codes name the list and check fields.
+    constexpr int kList = 0, kPlus1 = -1, kCheck = -2;
+    struct SExp
+    {
+        int offset;
+        int control;
+        int scale;
+        int bits;
+    };
+    const std::vector<SExp> type2 = {
+        {7, 1095, kList, 8},    {8, 1097, 10, 16},     {12, 1098, 1, 16},     {14, 1100, 1, 16},
+        {16, 1099, 100, 16},    {18, 1102, 100, 16},   {20, 1096, kPlus1, 16}, {22, 1103, 100, 16},
+        {24, 1104, 100, 16},    {26, 1205, 100, 16},   {28, 1107, 100, 16},   {30, 1207, 100, 16},
+        {32, 1209, 100, 16},    {34, 1211, 100, 16},   {36, 1213, 100, 16},   {38, 1215, 100, 16},
+        {40, 1217, 100, 16},    {42, 1219, 100, 16},   {44, 1105, 100, 16},   {46, 1106, 100, 16},
+        {48, 1206, 100, 16},    {50, 1270, 100, 16},   {52, 1272, 100, 16},   {54, 1274, 100, 16},
+        {56, 1276, 100, 16},    {58, 1278, 100, 16},   {60, 1280, 100, 16},   {62, 1218, 100, 16},
+        {64, 1220, 100, 16},    {67, 1221, kCheck, 8}, {129, 1135, kList, 8}, {132, 1222, 1, 16},
+        {134, 1228, 1, 16},     {136, 1224, 1000, 16}, {138, 1226, 1000, 16},
+    };
+    std::vector<SExp> type3 = {
+        {7, 1095, kList, 8},   {8, 1097, 10, 16},     {12, 1098, 1, 16},      {14, 1100, 1, 16},
+        {16, 1099, 1, 16},     {18, 1102, 1, 16},     {24, 1105, 1, 16},      {26, 1106, 1, 16},
+        {28, 1103, 1, 16},     {30, 1104, 1, 16},     {32, 1096, kPlus1, 16}, {34, 1219, 1, 16},
+        {36, 1205, 1, 16},     {38, 1107, 1, 16},     {40, 1207, 1, 16},      {42, 1209, 1, 16},
+        {44, 1211, 1, 16},     {46, 1213, 1, 16},     {48, 1215, 1, 16},      {50, 1217, 1, 16},
+        {52, 1206, 1, 16},     {54, 1119, 1, 16},     {56, 1208, 1, 16},      {58, 1210, 1, 16},
+        {60, 1212, 1, 16},     {62, 1214, 1, 16},     {64, 1216, 1, 16},      {66, 1218, 1, 16},
+        {68, 1222, 1, 16},     {70, 1122, 1, 16},     {72, 1223, 1, 16},      {74, 1224, 1, 16},
+        {76, 1225, 1, 16},     {78, 1226, 1, 16},     {80, 1227, 1, 16},      {82, 1228, 1, 16},
+        {85, 1251, kCheck, 8}, {87, 1252, kCheck, 8}, {92, 1107, 1, 16},      {101, 1135, kList, 8},
+        {102, 1252, 1, 16},    {104, 1254, 1, 16},    {106, 1256, 1, 16},     {108, 1258, 1, 16},
+        {110, 1260, 1, 16},    {115, 1096, kPlus1, 8}, {120, 1265, 1, 16},    {122, 1267, 1, 16},
+    };
+    std::vector<SExp> type4 = type3;
+    type4.insert(type4.end(), {{116, 1271, 100, 16}, {118, 1273, 100, 16}, {128, 1108, 100, 16}, {130, 1109, 100, 16}});
+    std::vector<SExp> type5 = type4;
+    for (SExp& e : type5) {
+        if (e.offset == 92)
+            e.offset = 88;
+    }
+    type5.insert(type5.end(), {{93, 1101, kList, 8}, {94, 1111, 10, 16}, {96, 1112, 10, 16}});
+
+    const std::pair<int, const std::vector<SExp>*> models[] = {
+        {2, &type2}, {3, &type3}, {4, &type4}, {5, &type5}, {7, &type3}};
+    for (const auto& [t, table] : models) {
+        const std::span<const SSysField> fields = GetSysFields(t);
+        EXPECT_EQ(fields.size(), table->size()) << "model " << t;
+        for (const SExp& e : *table) {
+            const auto f = std::find_if(fields.begin(), fields.end(),
+                                        [&](const SSysField& x) { return x.offset == e.offset; });
+            ASSERT_NE(f, fields.end()) << "model " << t << " offset " << e.offset;
+            EXPECT_EQ(f->control, e.control) << "model " << t << " offset " << e.offset;
+            EXPECT_EQ(f->bits, e.bits) << "model " << t << " offset " << e.offset;
+            const int how = f->kind == SF_NUMBER ? static_cast<int>(f->scale)
+                            : f->kind == SF_LIST  ? kList
+                            : f->kind == SF_LIST_PLUS1 ? kPlus1
+                                                       : kCheck;
+            EXPECT_EQ(how, e.scale) << "model " << t << " offset " << e.offset;
+        }
+    }
 }
 
 TEST(SystemBlock, FieldsFitTheBlockAndNeverOverlap)
