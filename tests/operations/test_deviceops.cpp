@@ -396,4 +396,68 @@ TEST(DeviceOps, StatusCheckOverTwoNetworksOneUnreachable)
     EXPECT_TRUE(report.contains(QStringLiteral("│  0x0101│ Отказ критическая неисправность")));
 }
 
+// Writes stop at the first failure; then nothing at all is read back.
+TEST(DeviceOps, AFailedWriteStopsTheWritesAndReadsNothingBack)
+{
+    dkssim::SSimConfig config = AllModels();
+    dkssim::SFault refuse;
+    refuse.request = dkssim::EReqKind::ParamWrite;
+    refuse.type = dkssim::EFaultType::Exception;
+    refuse.value = 4;
+    refuse.after = 1;  // the second write of the operation
+    refuse.times = 1;
+    config.faults.push_back(refuse);
+    SimOnTcp s(config);
+    ASSERT_TRUE(s.started);
+    const CParamTaskIO task = s.Task(1, 1, Ser(1));
+    CRdWrParamOp reader(task);
+    COperationFrame f1;
+    ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK);
+
+    SParamGroupSet toWrite = reader.GetGroups();
+    for (EParamGroup g : GetParamGroupsOfModel(1))
+        toWrite.marks[g] = true;
+    const unsigned requestsBefore = s.sim.RequestCount();
+    CRdWrParamOp writer(task, toWrite);
+    COperationFrame f2;
+    EXPECT_EQ(f2.Exec(writer), OP_RESULT_FAILED);
+    EXPECT_FALSE(f2.GetLastErrorText().isEmpty());
+    // identification, serial number, the sensor write and the refused loop write
+    EXPECT_EQ(s.sim.RequestCount() - requestsBefore, 4u);
+}
+
+// The sensor settings of every model go out in device order (models 2 to 7 by one register
+// write of the operation itself) and come back as they were written.
+TEST(DeviceOps, SensorSettingsOfEveryModelReadBackAsWritten)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    // One model of each sensor layout: 1, 6 (32 single bytes and two words), 2, 3, 4, 5.
+    for (int m : {1, 6, 2, 3, 4, 5}) {
+        SCOPED_TRACE(m);
+        const CParamTaskIO task = s.Task(m, m, Ser(m));
+        CRdWrParamOp reader(task);
+        COperationFrame f1;
+        ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK);
+        const SParamGroupSet before = reader.GetGroups();
+
+        // Model 1 keeps one setting in byte 1, model 6 single bytes up to 31; the others have
+        // 16-bit fields from byte 16 on, whose byte order a write can get wrong.
+        SParamGroupSet edited = before;
+        QByteArray& sens = edited.groups[PARAM_GROUP_SENS];
+        const int at = m == DEV_RZK04M_03 ? 1 : m == DEV_RZK04P_03 ? 0 : 16;
+        sens[at] = static_cast<char>(sens[at] ^ 0x01);
+        const SParamGroupSet toWrite = BuildParamWriteSet(edited, before);
+        ASSERT_TRUE(toWrite.marks[PARAM_GROUP_SENS]);
+
+        // The write reads the group back from the device.
+        CRdWrParamOp writer(task, toWrite);
+        COperationFrame f2;
+        ASSERT_EQ(f2.Exec(writer), OP_RESULT_OK) << f2.GetLastErrorText().toStdString();
+        const QByteArray& back = writer.GetGroups().groups[PARAM_GROUP_SENS];
+        EXPECT_FALSE(ParamGroupDiffers(m, PARAM_GROUP_SENS, back, sens));
+        EXPECT_TRUE(ParamGroupDiffers(m, PARAM_GROUP_SENS, back, before.groups[PARAM_GROUP_SENS]));
+    }
+}
+
 }  // namespace
