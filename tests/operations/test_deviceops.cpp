@@ -396,6 +396,52 @@ TEST(DeviceOps, StatusCheckOverTwoNetworksOneUnreachable)
     EXPECT_TRUE(report.contains(QStringLiteral("│  0x0101│ Отказ критическая неисправность")));
 }
 
+// A network of no known connection kind: its error, no device results, no progress.
+TEST(DeviceOps, StatusCheckOfANetworkWithoutAKnownConnection)
+{
+    CArrayEx<_PARAM_IO_OBJ> objs(1);
+    objs[0].name = QStringLiteral("Объект");
+    _PARAM_IO_NET_DEVICE_GROUP group;
+    group.net.id_net_dev = 7;
+    group.net.name = QStringLiteral("Сеть без канала");
+    group.net.type_connect = 0;
+    group.devices = {{1, 1, QStringLiteral("ST0001"), 70}, {2, 3, QStringLiteral("ST0002"), 71}};
+    objs[0].networks = {group};
+
+    CCheckStatDevOp op(objs);
+    op.SetEndPause(0);
+    int factoryCalls = 0;
+    op.SetChannelFactory([&](int kind, COperationContext* ctx, std::atomic<int>* running) {
+        ++factoryCalls;
+        return CreateChannelIO(kind, ctx, running);
+    });
+    COperationFrame frame;
+    ASSERT_EQ(frame.Exec(op), OP_RESULT_OK);
+    EXPECT_EQ(factoryCalls, 0);
+    ASSERT_EQ(op.GetNetResults().size(), 1u);
+    EXPECT_EQ(op.GetNetResults().at(7).opened, 0);
+    EXPECT_EQ(op.GetNetResults().at(7).error, QStringLiteral("Задан неизвестный канал соединения с прибором."));
+    EXPECT_TRUE(op.GetDevResults().empty());
+    EXPECT_EQ(frame.GetProgressPos(), 0);
+
+    // Its devices stand in the report as dividers only; the 46 characters of the text take
+    // two rows of the description column.
+    const QStringList lines = BuildStatusReportLines(objs, op.GetNetResults(), op.GetDevResults());
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("│ Не доступна     │ ")
+                                  + QStringLiteral("Задан неизвестный канал соединения с").leftJustified(45)
+                                  + QStringLiteral(" │")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("│ ") + QStringLiteral("прибором.").leftJustified(45)
+                                  + QStringLiteral(" │")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("Прибор")));
+    QString deviceDivider = lines[4];
+    deviceDivider[35] = u'┼';
+    deviceDivider[53] = u'┼';
+    for (int i : {6, 7})
+        EXPECT_EQ(lines[i], deviceDivider) << i;
+    EXPECT_EQ(lines[8].at(0), u'└');
+}
+
 // Writes stop at the first failure; then nothing at all is read back.
 TEST(DeviceOps, AFailedWriteStopsTheWritesAndReadsNothingBack)
 {
