@@ -452,3 +452,22 @@ TEST_F(TreeTest, StatusListKeepsCreationOrderAndLeavesOutEmptyBranches)
     Exec(QStringLiteral("DELETE FROM t_connect WHERE id_net_dev=%1;").arg(c1).toUtf8());
     EXPECT_FALSE(m_db.LoadObjTasks(objs));
 }
+
+// A list that could not be read is no list of zero devices: the status check must not run.
+TEST_F(TreeTest, StatusListOfAFileLockedElsewhereFails)
+{
+    const int net = AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), QStringLiteral("Сеть"));
+    m_tree.AddDev(net, QStringLiteral("300001"), 1, 5);
+    CArrayEx<_PARAM_IO_OBJ> objs;
+    ASSERT_TRUE(m_db.LoadObjTasks(objs));
+    ASSERT_EQ(objs.size(), 1u);
+
+    SQLite3::CSQLiteDB other;
+    ASSERT_TRUE(other.Open(Path("test.sqlite").toUtf8()));
+    SQLite3::CSQLiteStatementExec lock(other);
+    ASSERT_TRUE(lock.Exec("BEGIN EXCLUSIVE;")) << lock.GetErrorText().toStdString();
+    EXPECT_FALSE(m_db.LoadObjTasks(objs));
+    ASSERT_TRUE(lock.Exec("ROLLBACK;"));
+    EXPECT_TRUE(m_db.LoadObjTasks(objs));
+    EXPECT_EQ(objs.size(), 1u);
+}
