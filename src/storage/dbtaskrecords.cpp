@@ -38,6 +38,13 @@ void LoadConnGroups(SQLite3::CSQLiteDB& db, int64_t idConnect, _PARAM_NET_DEV& n
     }
 }
 
+// A row loop that stopped on an error (the file locked by another program, say) has not
+// seen every row; only the end of the rows counts as complete.
+bool RanToEnd(const SQLite3::CSQLiteStatementQuery& query)
+{
+    return query.GetResult() == SQLITE_DONE;
+}
+
 } // namespace
 
 bool CPrgSQLiteDBDKS::LoadNetRecord(int idNetDev, _PARAM_NET_DEV& out)
@@ -114,11 +121,15 @@ bool CPrgSQLiteDBDKS::LoadObjTasks(CArrayEx<_PARAM_IO_OBJ>& objs)
                     return false;
                 group.devices.push_back(entry);
             }
+            if (!RanToEnd(devQuery))
+                return false;
             if (!group.devices.empty())
                 obj.networks.push_back(std::move(group));
         }
+        if (!RanToEnd(netQuery))
+            return false;
         if (!obj.networks.empty())
             objs.push_back(std::move(obj));
     }
-    return true;
+    return RanToEnd(objQuery);
 }

@@ -26,7 +26,10 @@ bool CDevExistsQuery::IsDevExists(uint8_t numNet, const QString& serNum, uint8_t
     if (!m_query.Reset() || !m_query.BindInt(2, numNet) || !m_query.BindText(3, serNum.trimmed())
         || !m_query.BindInt(4, typeDev))
         return true;
-    const bool exists = m_query.Step() && m_query.GetInt64(0) > 0;
+    // A count that could not be read (the file locked by another program, say) is no proof
+    // that the values are free.
+    const bool exists = !m_query.Step() || m_query.GetInt64(0) > 0;
+    // This reset also takes up the error of a failed step, so the next test starts clean.
     m_query.Reset();
     return exists;
 }

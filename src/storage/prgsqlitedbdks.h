@@ -47,7 +47,8 @@ public:
     bool LoadNetRecord(int idNetDev, _PARAM_NET_DEV& net);
     bool LoadDevTask(int idDev, _PARAM_NET_DEV_TASK& task);
     // Every device that can be reached, grouped by object and network; objects and networks in
-    // order of creation, those without devices left out. False when a record could not be read.
+    // order of creation, those without devices left out. False when the list or one of its
+    // records could not be read.
     bool LoadObjTasks(CArrayEx<_PARAM_IO_OBJ>& objs);
 
     // Stored device data. Each store answers whether the data reached the file; a missing record

@@ -396,4 +396,114 @@ TEST(DeviceOps, StatusCheckOverTwoNetworksOneUnreachable)
     EXPECT_TRUE(report.contains(QStringLiteral("│  0x0101│ Отказ критическая неисправность")));
 }
 
+// A network of no known connection kind: its error, no device results, no progress.
+TEST(DeviceOps, StatusCheckOfANetworkWithoutAKnownConnection)
+{
+    CArrayEx<_PARAM_IO_OBJ> objs(1);
+    objs[0].name = QStringLiteral("Объект");
+    _PARAM_IO_NET_DEVICE_GROUP group;
+    group.net.id_net_dev = 7;
+    group.net.name = QStringLiteral("Сеть без канала");
+    group.net.type_connect = 0;
+    group.devices = {{1, 1, QStringLiteral("ST0001"), 70}, {2, 3, QStringLiteral("ST0002"), 71}};
+    objs[0].networks = {group};
+
+    CCheckStatDevOp op(objs);
+    op.SetEndPause(0);
+    int factoryCalls = 0;
+    op.SetChannelFactory([&](int kind, COperationContext* ctx, std::atomic<int>* running) {
+        ++factoryCalls;
+        return CreateChannelIO(kind, ctx, running);
+    });
+    COperationFrame frame;
+    ASSERT_EQ(frame.Exec(op), OP_RESULT_OK);
+    EXPECT_EQ(factoryCalls, 0);
+    ASSERT_EQ(op.GetNetResults().size(), 1u);
+    EXPECT_EQ(op.GetNetResults().at(7).opened, 0);
+    EXPECT_EQ(op.GetNetResults().at(7).error, QStringLiteral("Задан неизвестный канал соединения с прибором."));
+    EXPECT_TRUE(op.GetDevResults().empty());
+    EXPECT_EQ(frame.GetProgressPos(), 0);
+
+    // Its devices stand in the report as dividers only; the 46 characters of the text take
+    // two rows of the description column.
+    const QStringList lines = BuildStatusReportLines(objs, op.GetNetResults(), op.GetDevResults());
+    ASSERT_EQ(lines.size(), 9);
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral("│ Не доступна     │ ")
+                                  + QStringLiteral("Задан неизвестный канал соединения с").leftJustified(45)
+                                  + QStringLiteral(" │")));
+    EXPECT_TRUE(lines[3].endsWith(QStringLiteral("│ ") + QStringLiteral("прибором.").leftJustified(45)
+                                  + QStringLiteral(" │")));
+    EXPECT_TRUE(lines[5].contains(QStringLiteral("Прибор")));
+    QString deviceDivider = lines[4];
+    deviceDivider[35] = u'┼';
+    deviceDivider[53] = u'┼';
+    for (int i : {6, 7})
+        EXPECT_EQ(lines[i], deviceDivider) << i;
+    EXPECT_EQ(lines[8].at(0), u'└');
+}
+
+// Writes stop at the first failure; then nothing at all is read back.
+TEST(DeviceOps, AFailedWriteStopsTheWritesAndReadsNothingBack)
+{
+    dkssim::SSimConfig config = AllModels();
+    dkssim::SFault refuse;
+    refuse.request = dkssim::EReqKind::ParamWrite;
+    refuse.type = dkssim::EFaultType::Exception;
+    refuse.value = 4;
+    refuse.after = 1;  // the second write of the operation
+    refuse.times = 1;
+    config.faults.push_back(refuse);
+    SimOnTcp s(config);
+    ASSERT_TRUE(s.started);
+    const CParamTaskIO task = s.Task(1, 1, Ser(1));
+    CRdWrParamOp reader(task);
+    COperationFrame f1;
+    ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK);
+
+    SParamGroupSet toWrite = reader.GetGroups();
+    for (EParamGroup g : GetParamGroupsOfModel(1))
+        toWrite.marks[g] = true;
+    const unsigned requestsBefore = s.sim.RequestCount();
+    CRdWrParamOp writer(task, toWrite);
+    COperationFrame f2;
+    EXPECT_EQ(f2.Exec(writer), OP_RESULT_FAILED);
+    EXPECT_FALSE(f2.GetLastErrorText().isEmpty());
+    // identification, serial number, the sensor write and the refused loop write
+    EXPECT_EQ(s.sim.RequestCount() - requestsBefore, 4u);
+}
+
+// The sensor settings of every model go out in device order (models 2 to 7 by one register
+// write of the operation itself) and come back as they were written.
+TEST(DeviceOps, SensorSettingsOfEveryModelReadBackAsWritten)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    // One model of each sensor layout: 1, 6 (32 single bytes and two words), 2, 3, 4, 5.
+    for (int m : {1, 6, 2, 3, 4, 5}) {
+        SCOPED_TRACE(m);
+        const CParamTaskIO task = s.Task(m, m, Ser(m));
+        CRdWrParamOp reader(task);
+        COperationFrame f1;
+        ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK);
+        const SParamGroupSet before = reader.GetGroups();
+
+        // Model 1 keeps one setting in byte 1, model 6 single bytes up to 31; the others have
+        // 16-bit fields from byte 16 on, whose byte order a write can get wrong.
+        SParamGroupSet edited = before;
+        QByteArray& sens = edited.groups[PARAM_GROUP_SENS];
+        const int at = m == DEV_RZK04M_03 ? 1 : m == DEV_RZK04P_03 ? 0 : 16;
+        sens[at] = static_cast<char>(sens[at] ^ 0x01);
+        const SParamGroupSet toWrite = BuildParamWriteSet(edited, before);
+        ASSERT_TRUE(toWrite.marks[PARAM_GROUP_SENS]);
+
+        // The write reads the group back from the device.
+        CRdWrParamOp writer(task, toWrite);
+        COperationFrame f2;
+        ASSERT_EQ(f2.Exec(writer), OP_RESULT_OK) << f2.GetLastErrorText().toStdString();
+        const QByteArray& back = writer.GetGroups().groups[PARAM_GROUP_SENS];
+        EXPECT_FALSE(ParamGroupDiffers(m, PARAM_GROUP_SENS, back, sens));
+        EXPECT_TRUE(ParamGroupDiffers(m, PARAM_GROUP_SENS, back, before.groups[PARAM_GROUP_SENS]));
+    }
+}
+
 }  // namespace

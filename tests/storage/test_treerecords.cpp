@@ -220,6 +220,29 @@ TEST_F(TreeTest, NewDeviceClashRules)
     }
 }
 
+// While another connection holds the file locked the test cannot run; free values must not
+// pass then, or the dialog would let the user store a device the test never checked.
+TEST_F(TreeTest, DeviceClashTestThatCannotRunCountsAsAClash)
+{
+    const int obj = m_tree.AddObj(QStringLiteral("Объект"), QString());
+    const int net = AddNet(obj, QStringLiteral("A"));
+    m_tree.AddDev(net, QStringLiteral("111111"), 1, 1);
+    CDevExistsQuery adding(Conn(), net);
+    CDevExistsQuery changing(Conn(), net, 1, QStringLiteral("111111"));
+    ASSERT_FALSE(adding.IsDevExists(2, QStringLiteral("222222"), 1));
+    ASSERT_FALSE(changing.IsDevExists(2, QStringLiteral("111111"), 1));
+
+    SQLite3::CSQLiteDB other;
+    ASSERT_TRUE(other.Open(Path("test.sqlite").toUtf8()));
+    SQLite3::CSQLiteStatementExec lock(other);
+    ASSERT_TRUE(lock.Exec("BEGIN EXCLUSIVE;")) << lock.GetErrorText().toStdString();
+    EXPECT_TRUE(adding.IsDevExists(2, QStringLiteral("222222"), 1));
+    EXPECT_TRUE(changing.IsDevExists(2, QStringLiteral("111111"), 1));
+
+    ASSERT_TRUE(lock.Exec("ROLLBACK;"));
+    EXPECT_FALSE(adding.IsDevExists(2, QStringLiteral("222222"), 1)) << "usable again once the lock is gone";
+}
+
 TEST_F(TreeTest, ChangedDeviceClashRulesIncludingTheUnchangedDevice)
 {
     const int obj = m_tree.AddObj(QStringLiteral("Объект"), QString());
@@ -428,4 +451,23 @@ TEST_F(TreeTest, StatusListKeepsCreationOrderAndLeavesOutEmptyBranches)
 
     Exec(QStringLiteral("DELETE FROM t_connect WHERE id_net_dev=%1;").arg(c1).toUtf8());
     EXPECT_FALSE(m_db.LoadObjTasks(objs));
+}
+
+// A list that could not be read is no list of zero devices: the status check must not run.
+TEST_F(TreeTest, StatusListOfAFileLockedElsewhereFails)
+{
+    const int net = AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), QStringLiteral("Сеть"));
+    m_tree.AddDev(net, QStringLiteral("300001"), 1, 5);
+    CArrayEx<_PARAM_IO_OBJ> objs;
+    ASSERT_TRUE(m_db.LoadObjTasks(objs));
+    ASSERT_EQ(objs.size(), 1u);
+
+    SQLite3::CSQLiteDB other;
+    ASSERT_TRUE(other.Open(Path("test.sqlite").toUtf8()));
+    SQLite3::CSQLiteStatementExec lock(other);
+    ASSERT_TRUE(lock.Exec("BEGIN EXCLUSIVE;")) << lock.GetErrorText().toStdString();
+    EXPECT_FALSE(m_db.LoadObjTasks(objs));
+    ASSERT_TRUE(lock.Exec("ROLLBACK;"));
+    EXPECT_TRUE(m_db.LoadObjTasks(objs));
+    EXPECT_EQ(objs.size(), 1u);
 }
