@@ -1,3 +1,4 @@
+#include "sim/simbus.h"
 #include "sim/simdevice.h"
 
 #include "device/modeltable.h"
@@ -285,6 +286,34 @@ TEST(SimDevice, FixedFieldsHoldTheirValue)
     CSimDevice d(s, TestNow());
     EXPECT_EQ(Be16(Regs(Ask(d, Read(3107, 1))), 0), 0x0101) << "state word area";
     EXPECT_EQ(Be16(Regs(Ask(d, Read(3100, 32))), 14), 0x0101);
+}
+
+}  // namespace
+
+namespace {
+
+// Every valve command is printed with its value, without --verbose, so a person at the
+// simulator sees what the program sent; an exception answer moved nothing and prints nothing.
+TEST(SimBus, ValveCommandsArePrinted)
+{
+    dkssim::CSimClock clock;
+    dkssim::CSimBus bus(false, clock);
+    std::string error;
+    ASSERT_TRUE(bus.AddDevice(Spec(3), error)) << error;
+    std::vector<std::string> lines;
+    bus.SetLog([&lines](const std::string& line) { lines.push_back(line); }, false);
+
+    Bytes v;
+    Put16(v, -450);
+    EXPECT_EQ(bus.Process(Write(1601, v)).silent, false);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "valve: address 1 system B command -450");
+
+    dkssim::SFault refuse;
+    ASSERT_TRUE(dkssim::ParseFault("request=valve,exception=4", refuse, error)) << error;
+    bus.AddFault(refuse);
+    bus.Process(Write(1600, v));
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 }  // namespace

@@ -135,6 +135,11 @@ SBusReply CSimBus::Process(const SRequest& request)
         std::string error;
         if (wrote && !m_statePath.empty() && !SaveState(error))
             Log("state file: " + error);
+        // A valve command has no other visible effect: whoever runs the simulator sees it here.
+        if (kind == EReqKind::Valve && !answer.IsException())
+            if (const auto cmd = dev->LastValveCommand())
+                Log("valve: address " + std::to_string(cmd->address) + " system " + cmd->system + " command " +
+                    std::to_string(cmd->value));
     }
     if (hit && fault.type == EFaultType::WrongId && !answer.IsException())
         answer.data = TextAnswer(ModelIdText(dev->Model() % DEV_TYPE_COUNT + 1), 32);

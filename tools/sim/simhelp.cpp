@@ -79,7 +79,8 @@ Run:
   --help, -h            this text
 
 On start the simulator prints the devices (address, model, serial, identification text)
-and the lines it serves (TCP address and port, pty path).
+and the lines it serves (TCP address and port, pty path). Every valve command is printed
+as "valve: address A system A|B command V" (V as written to the register).
 )";
 }
 
