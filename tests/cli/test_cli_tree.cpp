@@ -76,6 +76,7 @@ TEST(CliTree, BadInputIsRefusedAndNothingIsWritten)
         {{"network", "add", obj, "--kind", "com", "--answer-ms", "60001"}, "--answer-ms"},
         {{"network", "add", obj, "--kind", "modem", "--port", "1"}, "--phone"},
         {{"network", "add", obj, "--kind", "modem", "--phone", "1", "--ring-ms", "300001"}, "--ring-ms"},
+        {{"network", "add", obj, "--kind", "modem", "--phone", "123456789012345678901"}, "--phone"},
         {{"network", "add", obj, "--kind", "com", "--repeats", "51"}, "--repeats"},
         {{"network", "add", obj, "--kind", "com", "--stop-bits", "1.5"}, "--stop-bits"},
         {{"network", "add", "77", "--kind", "com"}, "no object id 77"},

@@ -9,9 +9,11 @@
 // repeats 0..50; serial: port number from 1, speed 2400/9600/19200/115200, parity 0..2,
 // stop bits 1 or 2, both delays 0..60000 ms; modem: speed 300..38400 of its list, stop bits
 // 1, 1.5 or 2, answer delay and ring time 0..300000 ms, byte delay 0..60000, a telephone
-// number; TCP/IP: an address, port 1..65535, the three delays 0..60000 ms.
+// number of up to 20 characters; TCP/IP: an address, port 1..65535, the three delays 0..60000 ms.
 
 namespace {
+
+constexpr qsizetype kMaxPhoneLength = 20;
 
 const char* const kNetworkHelp =
     "Settings (only those of the chosen kind are checked and stored; the others keep their\n"
@@ -28,7 +30,7 @@ const char* const kNetworkHelp =
     "    --answer-ms N        answer timeout (com 0..60000, modem 0..300000)\n"
     "    --byte-ms N          inter-byte timeout, 0..60000\n"
     "  modem only:\n"
-    "    --phone TEXT         number to dial\n"
+    "    --phone TEXT         number to dial, up to 20 characters\n"
     "    --ring-ms N          dialling timeout, 0..300000\n"
     "  tcp:\n"
     "    --ip ADDRESS         address or host name of the device's converter\n"
@@ -137,6 +139,11 @@ bool ApplyKindSettings(const CCliArgs& args, _PARAM_NET_DEV& net, QString& error
             net.modem.num_tel = phone->trimmed();
         if (net.modem.num_tel.isEmpty()) {
             error = QStringLiteral("a modem network needs --phone");
+            return false;
+        }
+        // The network dialog's number field holds no more than the record keeps.
+        if (net.modem.num_tel.size() > kMaxPhoneLength) {
+            error = QStringLiteral("--phone takes at most %1 characters").arg(kMaxPhoneLength);
             return false;
         }
         return true;
