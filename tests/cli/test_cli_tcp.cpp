@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <utility>
 
 namespace {
 
@@ -329,6 +330,13 @@ TEST_F(CliOnTcp, DeviceCommandsRefuseBadArguments)
 {
     StartSim();
     MakeDb();
+    const QString arrayJson = cli.FilePath(QStringLiteral("array.json"));
+    const QString brokenJson = cli.FilePath(QStringLiteral("broken.json"));
+    for (const auto& [path, text] : {std::pair{arrayJson, "[1, 2]"}, std::pair{brokenJson, "{\"type_dev\": 3,"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
     const struct
     {
         QStringList args;
@@ -342,6 +350,8 @@ TEST_F(CliOnTcp, DeviceCommandsRefuseBadArguments)
         {{"read", "archive", dev[1], "--bogus"}, "unknown option --bogus"},
         {{"write", "params", dev[1]}, "--from"},
         {{"write", "params", dev[1], "--from", "/nonexistent/params.json"}, "cannot read"},
+        {{"write", "params", dev[1], "--from", arrayJson}, "holds no JSON object"},
+        {{"write", "params", dev[1], "--from", brokenJson}, "is not valid JSON"},
         {{"time", "set", dev[1], "--at", "2026-13-01 00:00:00"}, "--at"},
         {{"valve", dev[7], "--percent", "10"}, "no valve control"},
     };

@@ -175,8 +175,12 @@ int RunWriteParams(CCliEnv& env, const CCliArgs& args)
         return Fail(QStringLiteral("cannot read %1: %2").arg(*from, file.errorString()));
     QJsonParseError parseError;
     const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError)
+        return Fail(QStringLiteral("%1 is not valid JSON: %2 at offset %3")
+                        .arg(*from, parseError.errorString())
+                        .arg(parseError.offset));
     if (!json.isObject())
-        return Fail(QStringLiteral("%1 is not a JSON object: %2").arg(*from, parseError.errorString()));
+        return Fail(QStringLiteral("%1 holds no JSON object (as \"read params DEVICE --json\" prints it)").arg(*from));
     int fileDev = 0;
     SParamGroupSet read;
     SParamGroupSet edited;
