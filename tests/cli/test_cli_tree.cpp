@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 namespace {
 
 TEST(CliTree, ObjectsNetworksAndDevices)
@@ -92,6 +94,41 @@ TEST(CliTree, BadInputIsRefusedAndNothingIsWritten)
         EXPECT_EQ(r.exitCode, 1) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
     }
+    EXPECT_EQ(cli.Ok({"tree"}), before);
+}
+
+// Another program holding the database's write lock (the window program in the middle of
+// storing) makes every tree edit fail with a clear text, prints no id, and leaves nothing
+// behind once the lock is gone.
+TEST(CliTree, EditsOfALockedDatabaseFailAndWriteNothing)
+{
+    CCliRunner cli;
+    cli.Ok({"db", "init"});
+    const QString obj = cli.Ok({"object", "add", "Котельная"});
+    const QString net = cli.Ok({"network", "add", obj, "--kind", "tcp", "--ip", "127.0.0.1"});
+    const QString dev = cli.Ok({"device", "add", net, "--serial", "ABC123", "--model", "1"});
+    const QString before = cli.Ok({"tree"});
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(cli.DbPath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QStringList cases[] = {
+        {"object", "add", "Школа"},
+        {"object", "set", obj, "--name", "Школа"},
+        {"network", "add", obj, "--kind", "com"},
+        {"network", "set", net, "--tcp-port", "10002"},
+        {"device", "add", net, "--serial", "XYZ789", "--model", "2"},
+        {"device", "set", dev, "--address", "5"},
+    };
+    for (const QStringList& args : cases) {
+        const auto r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing written"), Qt::CaseInsensitive))
+            << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString() << ": " << r.out.toStdString();
+    }
+    EXPECT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
     EXPECT_EQ(cli.Ok({"tree"}), before);
 }
 

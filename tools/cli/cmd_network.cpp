@@ -1,3 +1,4 @@
+#include "cliwritelock.h"
 #include "commands.h"
 
 #include "storage/objtreestore.h"
@@ -232,7 +233,13 @@ int NetworkAdd(CCliEnv& env, const CCliArgs& args)
     QString name, comment;
     if (!store.LoadObj(*objId, name, comment))
         return Fail(QStringLiteral("no object id %1").arg(*objId));
-    PrintOut(QString::number(store.AddNet(*objId, net)));
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
+    const int id = store.AddNet(*objId, net);
+    if (!lock.Commit())
+        return CLI_EXIT_FAILED;
+    PrintOut(QString::number(id));
     return CLI_EXIT_OK;
 }
 
@@ -256,6 +263,9 @@ int NetworkSet(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
     store.UpdateNet(*netId, net);
-    return CLI_EXIT_OK;
+    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
 }

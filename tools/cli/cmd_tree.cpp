@@ -1,3 +1,4 @@
+#include "cliwritelock.h"
 #include "commands.h"
 
 #include "device/modeltable.h"
@@ -92,7 +93,12 @@ int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_FAILED;
     if (CObjNameExistsQuery(db->GetDB()).IsObjNameExists(name))
         return Fail(QStringLiteral("an object named \"%1\" exists already").arg(name));
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
     const int id = CObjTreeStore(*db).AddObj(name, comment);
+    if (!lock.Commit())
+        return CLI_EXIT_FAILED;
     PrintOut(QString::number(id));
     return CLI_EXIT_OK;
 }
@@ -120,8 +126,11 @@ int RunObjectSet(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
     store.UpdateObj(*id, newName, newComment);
-    return CLI_EXIT_OK;
+    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
 }
 
 // Deletes an item; with dependent data only when --yes confirms the question.
@@ -206,7 +215,13 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_FAILED;
     if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(*address, serial, static_cast<uint8_t>(*model)))
         return FailClash(*model, serial, *address);
-    PrintOut(QString::number(store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address)));
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
+    const int id = store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address);
+    if (!lock.Commit())
+        return CLI_EXIT_FAILED;
+    PrintOut(QString::number(id));
     return CLI_EXIT_OK;
 }
 
@@ -239,8 +254,11 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
     }
     if (CDevExistsQuery(db->GetDB(), netId, address, serial).IsDevExists(newAddress, newSerial, type))
         return FailClash(type, newSerial, newAddress);
+    CCliWriteLock lock(*db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
     store.UpdateDev(*devId, newSerial, type, newAddress);
-    return CLI_EXIT_OK;
+    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
 }
 
 }  // namespace
