@@ -18,63 +18,29 @@ bool BuildTask(CPrgSQLiteDBDKS& db, int idDev, CParamTaskIO& task)
     return true;
 }
 
-namespace {
-
-template <typename R>
-bool HostRecord(const QByteArray& bytes, R& rec)
+bool StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime)
 {
-    return rec.FromHost(bytes);
+    if (GetCurDataSize(type_dev) == 0)
+        return true;  // nothing is stored for an unknown model
+    return db.SaveCurVal(type_dev, idDev, record, QDateTime::fromSecsSinceEpoch(readTime));
 }
 
-}  // namespace
-
-void StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime)
+bool StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block)
 {
-    const QDateTime time = QDateTime::fromSecsSinceEpoch(readTime);
-    switch (type_dev) {
-    case DEV_RZK04M_03:
-    case DEV_RZK04P_03: {
-        _CUR_DATA_RZK04 rec;
-        if (HostRecord(record, rec))
-            db.SaveCurValRZK04(idDev, &rec, time);
-        break;
-    }
-    case DEV_RZK17M_32: {
-        _CUR_DATA_RZK1732 rec;
-        if (HostRecord(record, rec))
-            db.SaveCurValRaw(idDev, &rec, time);
-        break;
-    }
-    case DEV_RZK05M_03:
-    case DEV_RZK04M_32:
-    case DEV_RZK05M_32:
-    case DEV_RZK04M_36: {
-        _CUR_DATA_RZK05 rec;
-        if (HostRecord(record, rec))
-            db.SaveCurValRZK05(idDev, &rec, time);
-        break;
-    }
-    default:
-        break;  // nothing is stored for an unknown model
-    }
+    return db.SaveArchH(idDev, &block);
 }
 
-void StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block)
-{
-    db.SaveArchH(idDev, &block);
-}
-
-void StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime)
+bool StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime)
 {
     if (!IsSingleLoopModel(groups.type_dev))
-        return;
+        return true;
     _CONT_RZK04 cont;
     _PUMP_RZK04 pump;
     _WEEK_RZK04 week;
     if (!cont.FromHost(groups.groups[PARAM_GROUP_CONT]) || !pump.FromHost(groups.groups[PARAM_GROUP_PUMP])
         || !week.FromHost(groups.groups[PARAM_GROUP_WEEK]))
-        return;
-    db.SaveParamSet(idDev, &cont, &pump, &week, QDateTime::fromSecsSinceEpoch(readTime));
+        return false;
+    return db.SaveParamSet(idDev, &cont, &pump, &week, QDateTime::fromSecsSinceEpoch(readTime));
 }
 
 SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack)

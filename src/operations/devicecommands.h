@@ -17,14 +17,16 @@ class CRZKDataItemArchBlock;
 // Fills the task of a device from its row and its network; false when either is missing.
 bool BuildTask(CPrgSQLiteDBDKS& db, int idDev, CParamTaskIO& task);
 
-// Stores one reading of current values in the table of the model (nothing for an unknown
-// model); `readTime` in seconds since 1970.
-void StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime);
+// The stores below return false when the database refused the data (held by another
+// program, a full disk); the reading itself stays valid, so callers show it all the same.
+// Stores one reading of current values in the table of the model (nothing, and true, for an
+// unknown model); `readTime` in seconds since 1970. A record of the wrong size is refused.
+bool StoreCurVal(CPrgSQLiteDBDKS& db, int type_dev, int idDev, const QByteArray& record, int64_t readTime);
 // Stores the hours of an archive block that are not stored yet.
-void StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block);
+bool StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock& block);
 // Models 1 and 6 keep their parameter sets: stores the control loop, pumps and weekly
-// program groups when all three are present. Other models store nothing.
-void StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime);
+// program groups (all three must be there). Other models store nothing and succeed.
+bool StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime);
 // The groups as they stand in the device after a write: each written group as read back,
 // the others as they were.
 SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <csignal>
 #include <utility>
@@ -220,6 +222,33 @@ TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
     const auto monday = std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QStringLiteral("    ПН")); });
     ASSERT_NE(monday, lines.end()) << text.out.toStdString();
     EXPECT_EQ(monday->split(u' ', Qt::SkipEmptyParts).at(2), QStringLiteral("=="));
+}
+
+// A database held by another program cannot take what was read: the reading is shown, the
+// command fails with a clear text, and once the lock is gone the same read is stored.
+TEST_F(CliOnTcp, ReadsThatCannotBeStoredFailButStillShowTheValues)
+{
+    StartSim();
+    MakeDb();
+    const QString d = dev[1];
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(cli.DbPath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    const QStringList reads[] = {{QStringLiteral("read"), QStringLiteral("current"), d},
+                                 {QStringLiteral("read"), QStringLiteral("archive"), d, QStringLiteral("--hours"), QStringLiteral("3")},
+                                 {QStringLiteral("read"), QStringLiteral("params"), d}};
+    for (const QStringList& args : reads) {
+        const auto r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("refused to store"))) << r.err.toStdString();
+        EXPECT_FALSE(r.out.trimmed().isEmpty()) << args.join(u' ').toStdString();
+    }
+    EXPECT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    for (const QStringList& args : reads) {
+        const auto r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 0) << args.join(u' ').toStdString() << r.err.toStdString();
+    }
 }
 
 TEST_F(CliOnTcp, ClockCorrection)

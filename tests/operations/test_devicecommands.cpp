@@ -85,12 +85,12 @@ TEST_F(DeviceCommandsDb, BuildTaskTakesDeviceNetworkAndConnection)
 TEST_F(DeviceCommandsDb, CurrentValuesGoToTheTableOfTheModel)
 {
     const int64_t t = QDateTime(QDate(2026, 3, 10), QTime(10, 0, 0)).toSecsSinceEpoch();
-    StoreCurVal(db, 1, dev1, QByteArray(32, '\0'), t);
-    StoreCurVal(db, 2, dev2, QByteArray(64, '\0'), t);
-    StoreCurVal(db, 5, dev5, QByteArray(76, '\0'), t);
-    StoreCurVal(db, 5, dev5, QByteArray(76, '\0'), t + 1);
-    StoreCurVal(db, 0, dev5, QByteArray(76, '\0'), t + 2);  // unknown model: nothing
-    StoreCurVal(db, 2, dev2, QByteArray(32, '\0'), t + 3);  // wrong size: nothing
+    EXPECT_TRUE(StoreCurVal(db, 1, dev1, QByteArray(32, '\0'), t));
+    EXPECT_TRUE(StoreCurVal(db, 2, dev2, QByteArray(64, '\0'), t));
+    EXPECT_TRUE(StoreCurVal(db, 5, dev5, QByteArray(76, '\0'), t));
+    EXPECT_TRUE(StoreCurVal(db, 5, dev5, QByteArray(76, '\0'), t + 1));
+    EXPECT_TRUE(StoreCurVal(db, 0, dev5, QByteArray(76, '\0'), t + 2));   // unknown model: nothing to store
+    EXPECT_FALSE(StoreCurVal(db, 2, dev2, QByteArray(32, '\0'), t + 3));  // wrong size: refused
     EXPECT_EQ(Count("SELECT count(*) FROM t_rzk04_cur_val"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM t_rzk05_cur_val"), 1);
     EXPECT_EQ(Count("SELECT count(*) FROM t_rzk_cur_val"), 2);

@@ -34,6 +34,16 @@ void PrintJson(const QJsonObject& o)
     PrintOut(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
 }
 
+// What was read is shown either way; a store the database refused (another program holding
+// it, a full disk) still fails the command, because scripted rounds rely on the database.
+int StoredExit(bool stored)
+{
+    if (stored)
+        return CLI_EXIT_OK;
+    return Fail(QStringLiteral("the data were read but the database refused to store them; "
+                               "another program may be using it"));
+}
+
 int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
 {
     CParamTaskIO task;
@@ -46,7 +56,7 @@ int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
     if (code != 1)
         return ExitCodeOf(code);
     const QByteArray& rec = op.GetRecord();
-    StoreCurVal(*db, task.type_dev, *idDev, rec, op.GetReadTime());
+    const bool stored = StoreCurVal(*db, task.type_dev, *idDev, rec, op.GetReadTime());
     const bool faulty = IsCurValFaulty(task.type_dev, rec);
     const SCurValView view = DescribeCurVal(task.type_dev, rec);
     if (args.Has(QStringLiteral("json"))) {
@@ -67,7 +77,7 @@ int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
                    {QStringLiteral("values"), values},
                    {QStringLiteral("flags"), flags},
                    {QStringLiteral("faulty"), faulty}});
-        return CLI_EXIT_OK;
+        return StoredExit(stored);
     }
     PrintOut(QStringLiteral("%1 № %2 (%3)").arg(GetDevTypeName(task.type_dev), op.GetSerNum(), op.GetIdStr()));
     PrintOut(QStringLiteral("Дата и время считывания: %1").arg(TimeText(op.GetReadTime())));
@@ -78,7 +88,7 @@ int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
     for (const auto& [title, on] : view.flags)
         PrintOut(QStringLiteral("%1: %2").arg(title, on.join(QStringLiteral("; "))));
     PrintOut(faulty ? QStringLiteral("Состояние: неисправность") : QStringLiteral("Состояние: исправен"));
-    return CLI_EXIT_OK;
+    return StoredExit(stored);
 }
 
 int RunReadArchive(CCliEnv& env, const CCliArgs& args)
@@ -116,7 +126,7 @@ int RunReadArchive(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("нет данных"));
         return CLI_EXIT_OK;
     }
-    StoreArchBlock(*db, *idDev, result.block);
+    const bool stored = StoreArchBlock(*db, *idDev, result.block);
     const auto columns = GetArchColumns(task.type_dev);
     if (args.Has(QStringLiteral("json"))) {
         QJsonArray records;
@@ -127,7 +137,7 @@ int RunReadArchive(CCliEnv& env, const CCliArgs& args)
             records.append(QJsonObject{{QStringLiteral("time"), item.GetTimeStamp().ArchText()}, {QStringLiteral("fields"), fields}});
         }
         PrintJson({{QStringLiteral("device"), *idDev}, {QStringLiteral("type_dev"), task.type_dev}, {QStringLiteral("records"), records}});
-        return CLI_EXIT_OK;
+        return StoredExit(stored);
     }
     QStringList head{QStringLiteral("Дата/время")};
     for (const SArchColumn& c : columns)
@@ -139,7 +149,7 @@ int RunReadArchive(CCliEnv& env, const CCliArgs& args)
             row << FormatArchColumn(c, item);
         PrintOut(row.join(u'\t'));
     }
-    return CLI_EXIT_OK;
+    return StoredExit(stored);
 }
 
 int RunReadParams(CCliEnv& env, const CCliArgs& args)
@@ -153,16 +163,16 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
     const int code = RunOperation(env, op);
     if (code != 1)
         return ExitCodeOf(code);
-    StoreParamSet(*db, *idDev, op.GetGroups(), op.GetReadTime());
+    const bool stored = StoreParamSet(*db, *idDev, op.GetGroups(), op.GetReadTime());
     const QJsonObject doc = ParamSetToJson(*idDev, op.GetGroups(), op.GetReadTime());
     if (args.Has(QStringLiteral("json"))) {
         PrintJson(doc);
-        return CLI_EXIT_OK;
+        return StoredExit(stored);
     }
     PrintOut(QStringLiteral("%1 № %2, считано %3").arg(GetDevTypeName(task.type_dev), op.GetSerNum(), TimeText(op.GetReadTime())));
     for (const QString& line : DescribeParamSet(op.GetGroups(), doc))
         PrintOut(line);
-    return CLI_EXIT_OK;
+    return StoredExit(stored);
 }
 
 int RunWriteParams(CCliEnv& env, const CCliArgs& args)
@@ -209,13 +219,13 @@ int RunWriteParams(CCliEnv& env, const CCliArgs& args)
     if (code != 1)
         return ExitCodeOf(code);
     const SParamGroupSet now = MergeWrittenGroups(read, op.GetGroups());
-    StoreParamSet(*db, *idDev, now, op.GetReadTime());
+    const bool stored = StoreParamSet(*db, *idDev, now, op.GetReadTime());
     QStringList written;
     for (EParamGroup g : GetParamGroupsOfModel(task.type_dev))
         if (toWrite.marks[g])
             written << GetParamGroupKey(g);
     PrintOut(QStringLiteral("written and read back: %1").arg(written.join(QStringLiteral(", "))));
-    return CLI_EXIT_OK;
+    return StoredExit(stored);
 }
 
 }  // namespace
