@@ -71,6 +71,15 @@ protected:
 
     void TearDown() override { sim.Stop(); }
 
+    // A file in the test's folder with the given contents; its path, empty when it cannot be written.
+    QString WriteFile(const QString& name, const QByteArray& contents)
+    {
+        QFile file(cli.FilePath(name));
+        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
+            return {};
+        return file.fileName();
+    }
+
     dkssim::CRegulatorSim sim;
     CCliRunner cli;
     QString obj;
@@ -138,23 +147,19 @@ TEST_F(CliOnTcp, WritingAChangedSystemBGroupSendsOnlyThatGroup)
     sysB.insert(QStringLiteral("fields"), fields);
     groups.insert(QStringLiteral("system_b"), sysB);
     doc.insert(QStringLiteral("groups"), groups);
-    QFile file(cli.FilePath(QStringLiteral("params.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(doc).toJson());
-    file.close();
+    const QString file = WriteFile(QStringLiteral("params.json"), QJsonDocument(doc).toJson());
+    ASSERT_FALSE(file.isEmpty());
 
     // Unchanged, the file writes nothing.
-    QFile same(cli.FilePath(QStringLiteral("same.json")));
-    ASSERT_TRUE(same.open(QIODevice::WriteOnly));
-    same.write(read.out.toUtf8());
-    same.close();
+    const QString same = WriteFile(QStringLiteral("same.json"), read.out.toUtf8());
+    ASSERT_FALSE(same.isEmpty());
     const unsigned before = sim.RequestCount();
-    const auto nothing = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), same.fileName()});
+    const auto nothing = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), same});
     EXPECT_EQ(nothing.exitCode, 0);
     EXPECT_TRUE(nothing.err.contains(QStringLiteral("nothing written")));
     EXPECT_EQ(sim.RequestCount(), before);
 
-    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file.fileName()});
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
     EXPECT_EQ(write.out.trimmed(), QStringLiteral("written and read back: system_b"));
     // identification, serial number, the write of system B, its read back
@@ -205,11 +210,9 @@ TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
     setField(QStringLiteral("pumps"), 12, 0);      // "ВЫКЛ"
     setField(QStringLiteral("week"), 2, 24);       // Monday, "Ниже 1": no switching
     doc.insert(QStringLiteral("groups"), groups);
-    QFile file(cli.FilePath(QStringLiteral("loop.json")));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QJsonDocument(doc).toJson());
-    file.close();
-    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file.fileName()});
+    const QString file = WriteFile(QStringLiteral("loop.json"), QJsonDocument(doc).toJson());
+    ASSERT_FALSE(file.isEmpty());
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
 
     const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d});
@@ -359,13 +362,9 @@ TEST_F(CliOnTcp, DeviceCommandsRefuseBadArguments)
 {
     StartSim();
     MakeDb();
-    const QString arrayJson = cli.FilePath(QStringLiteral("array.json"));
-    const QString brokenJson = cli.FilePath(QStringLiteral("broken.json"));
-    for (const auto& [path, text] : {std::pair{arrayJson, "[1, 2]"}, std::pair{brokenJson, "{\"type_dev\": 3,"}}) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
+    const QString arrayJson = WriteFile(QStringLiteral("array.json"), "[1, 2]");
+    const QString brokenJson = WriteFile(QStringLiteral("broken.json"), "{\"type_dev\": 3,");
+    ASSERT_FALSE(arrayJson.isEmpty() || brokenJson.isEmpty());
     const struct
     {
         QStringList args;
