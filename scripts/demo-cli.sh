@@ -50,7 +50,8 @@ for dev in "${DEVICES[@]}"; do
   echo "   ... ($(($(wc -l <<<"$ARCH") - 1)) hours)"
   echo "== device $dev: settings"
   PARAMS="$(cli read params "$dev")"
-  sed -n 1,8p <<<"$PARAMS"
+  sed -n 1,18p <<<"$PARAMS"
+  echo "   ... ($(wc -l <<<"$PARAMS") lines: every settings page)"
 done
 
 echo
