@@ -2,6 +2,7 @@
 
 #include "../operations/waitfor.h"
 #include "sim/simserver.h"
+#include "support/simregulator.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,13 +17,9 @@
 
 namespace {
 
-dkssim::SDeviceSpec Spec(int model, int address)
+dkssim::SDeviceSpec LineRegulator(int model)
 {
-    dkssim::SDeviceSpec d;
-    d.model = model;
-    d.address = static_cast<uint8_t>(address);
-    d.serial = "LIN00" + std::to_string(model);
-    return d;
+    return SimRegulator(model, model, "LIN00" + std::to_string(model));
 }
 
 // The seven models behind a pseudo-terminal (optionally with a modem in front), reached as
@@ -34,7 +31,7 @@ protected:
     {
         dkssim::SSimConfig config;
         for (int m = 1; m <= 7; ++m)
-            config.devices.push_back(Spec(m, m));
+            config.devices.push_back(LineRegulator(m));
         config.pty = true;
         config.modem = modem;
         config.modemConfig.dialDelayMs = dialDelayMs;
@@ -157,7 +154,7 @@ TEST(CliExport, StoredArchiveIntoATemplate)
 {
     dkssim::CRegulatorSim sim;
     dkssim::SSimConfig config;
-    config.devices.push_back(Spec(1, 1));
+    config.devices.push_back(LineRegulator(1));
     config.tcp = true;
     std::string error;
     ASSERT_TRUE(sim.Start(config, error)) << error;

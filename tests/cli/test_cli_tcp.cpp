@@ -3,6 +3,7 @@
 #include "../operations/waitfor.h"
 #include "sim/simdevice.h"
 #include "sim/simserver.h"
+#include "support/simregulator.h"
 
 #include "device/modeltable.h"
 #include "link/channeliotcpip.h"
@@ -25,14 +26,10 @@
 
 namespace {
 
-dkssim::SDeviceSpec Spec(int model, int address, const std::string& serial)
+// Three days of archive: enough for every read these tests make, quick to generate.
+dkssim::SDeviceSpec TcpRegulator(int model, int address, const std::string& serial)
 {
-    dkssim::SDeviceSpec d;
-    d.model = model;
-    d.address = static_cast<uint8_t>(address);
-    d.serial = serial;
-    d.historyHours = 72;
-    return d;
+    return SimRegulator(model, address, serial, 72);
 }
 
 // A simulator with one device of each model on a loopback port, and a database with one
@@ -44,7 +41,7 @@ protected:
     {
         if (config.devices.empty())
             for (int m = 1; m <= 7; ++m)
-                config.devices.push_back(Spec(m, m, "TCP00" + std::to_string(m)));
+                config.devices.push_back(TcpRegulator(m, m, "TCP00" + std::to_string(m)));
         config.tcp = true;
         config.tcpHost = "127.0.0.1";
         config.tcpPort = 0;
@@ -340,7 +337,7 @@ TEST_F(CliOnTcp, CtrlCWhileAnAnswerIsAwaitedCancels)
 {
     dkssim::SSimConfig config;
     for (int m = 1; m <= 7; ++m)
-        config.devices.push_back(Spec(m, m, "TCP00" + std::to_string(m)));
+        config.devices.push_back(TcpRegulator(m, m, "TCP00" + std::to_string(m)));
     dkssim::SFault slow;
     slow.request = dkssim::EReqKind::CurData;
     slow.type = dkssim::EFaultType::Delay;
@@ -429,17 +426,17 @@ QString RefusedText(uint16_t port, uint16_t delOpen)
 TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
 {
     dkssim::SSimConfig config;
-    auto faulty = Spec(1, 1, "STA001");
+    auto faulty = TcpRegulator(1, 1, "STA001");
     faulty.fixed["err_faul"] = 0x0101;
     config.devices.push_back(faulty);
-    config.devices.push_back(Spec(2, 2, "STA002"));
+    config.devices.push_back(TcpRegulator(2, 2, "STA002"));
     StartSim(config);
 
     uint16_t deadPort = 0;
     {
         dkssim::CRegulatorSim gone;
         dkssim::SSimConfig c;
-        c.devices.push_back(Spec(1, 1, "GONE01"));
+        c.devices.push_back(TcpRegulator(1, 1, "GONE01"));
         c.tcp = true;
         std::string error;
         ASSERT_TRUE(gone.Start(c, error)) << error;

@@ -2,6 +2,7 @@
 
 #include "device/paramtaskio.h"
 #include "sim/simserver.h"
+#include "support/simregulator.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +26,7 @@ public:
 
     static dkssim::SDeviceSpec Device(int model, int address, const std::string& serial)
     {
-        dkssim::SDeviceSpec d;
-        d.model = model;
-        d.address = static_cast<uint8_t>(address);
-        d.serial = serial;
-        d.historyHours = 48;
-        return d;
+        return SimRegulator(model, address, serial, 48);
     }
 
     CParamTaskIO Task(int model, int address, const QString& serial, uint16_t answerMs = 1000) const

@@ -1,5 +1,6 @@
 #include "sim/simbus.h"
 #include "sim/simdevice.h"
+#include "support/simregulator.h"
 
 #include "device/modeltable.h"
 
@@ -99,13 +100,9 @@ std::time_t Unpack(const Bytes& b, size_t at)
     return std::mktime(&t);
 }
 
-SDeviceSpec Spec(int model, int history = -1, int last = -1)
+SDeviceSpec Regulator(int model, int history = -1, int last = -1)
 {
-    SDeviceSpec s;
-    s.model = model;
-    s.address = 1;
-    s.serial = "Ab12";
-    s.historyHours = history;
+    SDeviceSpec s = SimRegulator(model, 1, "Ab12", history);
     s.lastRecord = last;
     return s;
 }
@@ -115,7 +112,7 @@ TEST(SimDevice, EveryModelServesItsAreasInTheirSizes)
     const std::time_t now = TestNow();
     for (int model = 1; model <= 7; ++model) {
         SCOPED_TRACE(model);
-        CSimDevice d(Spec(model), now);
+        CSimDevice d(Regulator(model), now);
         const SRegArea id = GetRegArea(model, AREA_ID_STR);
         const Bytes idBytes = Regs(Ask(d, Read(id.start, id.count)));
         ASSERT_EQ(idBytes.size(), 32u);
@@ -148,7 +145,7 @@ TEST(SimDevice, EveryModelServesItsAreasInTheirSizes)
 
 TEST(SimDevice, ExceptionsWhereARealDeviceGivesThem)
 {
-    CSimDevice d(Spec(3), TestNow());
+    CSimDevice d(Regulator(3), TestNow());
     struct SCase
     {
         const char* what;
@@ -182,7 +179,7 @@ TEST(SimDevice, ExceptionsWhereARealDeviceGivesThem)
 TEST(SimDevice, ArchiveRingEndsAtTheHourBeforeTheClockAndWraps)
 {
     // 10 hours of history whose newest record sits at ring position 2 of 896.
-    CSimDevice d(Spec(1, 10, 2), TestNow());
+    CSimDevice d(Regulator(1, 10, 2), TestNow());
     EXPECT_EQ(Be16(Regs(Ask(d, Read(2101, 1))), 0), 2);
     const SAnswer a = Ask(d, Archive({2, 1, 0}));
     ASSERT_EQ(a.function, 20);
@@ -214,7 +211,7 @@ TEST(SimDevice, ArchiveRingEndsAtTheHourBeforeTheClockAndWraps)
 
 TEST(SimDevice, ClockWriteMovesTheDeviceClock)
 {
-    CSimDevice d(Spec(2), TestNow());
+    CSimDevice d(Regulator(2), TestNow());
     // 31 December 2025, 23:59:58: the bytes the program sends for that time.
     const SAnswer a = Ask(d, Write(3101, Bytes({58, 59, 23, 31, 12, 25})));
     EXPECT_EQ(a.function, 16);
@@ -228,7 +225,7 @@ TEST(SimDevice, SettingsWritesAreKeptAndStampedWithTheDeviceTime)
     const std::time_t now = TestNow();
     for (int model : {1, 3, 5}) {
         SCOPED_TRACE(model);
-        CSimDevice d(Spec(model), now);
+        CSimDevice d(Regulator(model), now);
         const SRegArea a = GetRegArea(model, AREA_SYSTEM_A);
         Bytes block = Regs(Ask(d, Read(a.start, a.count)));
         block[14] = 0;
@@ -246,7 +243,7 @@ TEST(SimDevice, SettingsWritesAreKeptAndStampedWithTheDeviceTime)
 
 TEST(SimDevice, SystemKindsShowInCurrentDataAndSwitchOff)
 {
-    SDeviceSpec s = Spec(4);
+    SDeviceSpec s = Regulator(4);
     s.kindA = 1;
     s.kindB = 0;
     CSimDevice d(s, TestNow());
@@ -263,7 +260,7 @@ TEST(SimDevice, SystemKindsShowInCurrentDataAndSwitchOff)
 
 TEST(SimDevice, ValveCommandsAreObservedPerSystem)
 {
-    CSimDevice single(Spec(1), TestNow());
+    CSimDevice single(Regulator(1), TestNow());
     Bytes v;
     Put16(v, -1000);
     EXPECT_EQ(Ask(single, Write(3108, v)).function, 16);
@@ -271,7 +268,7 @@ TEST(SimDevice, ValveCommandsAreObservedPerSystem)
     EXPECT_EQ(single.LastValveCommand()->system, 'A');
     EXPECT_EQ(single.LastValveCommand()->value, -1000);
 
-    CSimDevice two(Spec(3), TestNow());
+    CSimDevice two(Regulator(3), TestNow());
     Bytes w;
     Put16(w, 600);
     EXPECT_EQ(Ask(two, Write(1601, w)).function, 16);
@@ -281,7 +278,7 @@ TEST(SimDevice, ValveCommandsAreObservedPerSystem)
 
 TEST(SimDevice, FixedFieldsHoldTheirValue)
 {
-    SDeviceSpec s = Spec(2);
+    SDeviceSpec s = Regulator(2);
     s.fixed["err"] = 0x0101;
     CSimDevice d(s, TestNow());
     EXPECT_EQ(Be16(Regs(Ask(d, Read(3107, 1))), 0), 0x0101) << "state word area";
@@ -299,7 +296,7 @@ TEST(SimBus, ValveCommandsArePrinted)
     dkssim::CSimClock clock;
     dkssim::CSimBus bus(false, clock);
     std::string error;
-    ASSERT_TRUE(bus.AddDevice(Spec(3), error)) << error;
+    ASSERT_TRUE(bus.AddDevice(Regulator(3), error)) << error;
     std::vector<std::string> lines;
     bus.SetLog([&lines](const std::string& line) { lines.push_back(line); }, false);
 

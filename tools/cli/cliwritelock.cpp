@@ -13,7 +13,26 @@ QString LastError(sqlite3* handle)
     return QString::fromUtf8(sqlite3_errmsg(handle));
 }
 
-}  // namespace
+// The lock held for one edit; rolled back unless committed.
+class CCliWriteLock
+{
+public:
+    explicit CCliWriteLock(CPrgSQLiteDBDKS& db);
+    ~CCliWriteLock();
+    CCliWriteLock(const CCliWriteLock&) = delete;
+    CCliWriteLock& operator=(const CCliWriteLock&) = delete;
+
+    // False (the reason on stderr) when the lock could not be taken.
+    bool IsHeld() const { return m_held; }
+    // Commits what the edit wrote; false (the reason on stderr, nothing kept) when it wrote
+    // nothing or the commit failed.
+    bool Commit();
+
+private:
+    CPrgSQLiteDBDKS& m_db;
+    bool m_held = false;
+    long long m_changesBefore = 0;
+};
 
 CCliWriteLock::CCliWriteLock(CPrgSQLiteDBDKS& db) : m_db(db)
 {
@@ -53,4 +72,24 @@ bool CCliWriteLock::Commit()
     }
     m_held = false;
     return true;
+}
+
+}  // namespace
+
+int RunLockedEdit(CPrgSQLiteDBDKS& db, const std::function<void()>& edit)
+{
+    CCliWriteLock lock(db);
+    if (!lock.IsHeld())
+        return CLI_EXIT_FAILED;
+    edit();
+    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
+}
+
+int RunLockedAdd(CPrgSQLiteDBDKS& db, const std::function<int()>& add)
+{
+    int id = 0;
+    const int exitCode = RunLockedEdit(db, [&] { id = add(); });
+    if (exitCode == CLI_EXIT_OK)
+        PrintOut(QString::number(id));
+    return exitCode;
 }

@@ -1,28 +1,17 @@
 #pragma once
 
+#include <functional>
+
 class CPrgSQLiteDBDKS;
 
-// The database's write lock for one edit of the object tree. The store's add and change
+// Edits of the object tree run under the database's write lock. The store's add and change
 // calls report no failure of their own, so a database held by another program (the window
 // program in the middle of storing) would lose the edit without a word. Taking the lock
 // first makes that case fail before anything is written, and the edit is committed only
 // when it changed rows; otherwise it is rolled back and the reason is on stderr.
-class CCliWriteLock
-{
-public:
-    explicit CCliWriteLock(CPrgSQLiteDBDKS& db);
-    ~CCliWriteLock();
-    CCliWriteLock(const CCliWriteLock&) = delete;
-    CCliWriteLock& operator=(const CCliWriteLock&) = delete;
 
-    // False (the reason on stderr) when the lock could not be taken.
-    bool IsHeld() const { return m_held; }
-    // Commits what the edit wrote; false (the reason on stderr, nothing kept) when it wrote
-    // nothing or the commit failed.
-    bool Commit();
-
-private:
-    CPrgSQLiteDBDKS& m_db;
-    bool m_held = false;
-    long long m_changesBefore = 0;
-};
+// One tree edit under the lock: CLI_EXIT_OK once it is committed, CLI_EXIT_FAILED (the reason on
+// stderr) when the lock cannot be taken or the edit wrote nothing.
+int RunLockedEdit(CPrgSQLiteDBDKS& db, const std::function<void()>& edit);
+// The same for an edit that adds a row; the new row's id goes to stdout after the commit.
+int RunLockedAdd(CPrgSQLiteDBDKS& db, const std::function<int()>& add);

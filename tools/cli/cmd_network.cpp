@@ -233,14 +233,7 @@ int NetworkAdd(CCliEnv& env, const CCliArgs& args)
     QString name, comment;
     if (!store.LoadObj(*objId, name, comment))
         return Fail(QStringLiteral("no object id %1").arg(*objId));
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    const int id = store.AddNet(*objId, net);
-    if (!lock.Commit())
-        return CLI_EXIT_FAILED;
-    PrintOut(QString::number(id));
-    return CLI_EXIT_OK;
+    return RunLockedAdd(*db, [&] { return store.AddNet(*objId, net); });
 }
 
 int NetworkSet(CCliEnv& env, const CCliArgs& args)
@@ -263,9 +256,5 @@ int NetworkSet(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    store.UpdateNet(*netId, net);
-    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
+    return RunLockedEdit(*db, [&] { store.UpdateNet(*netId, net); });
 }

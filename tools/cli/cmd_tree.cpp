@@ -93,14 +93,7 @@ int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_FAILED;
     if (CObjNameExistsQuery(db->GetDB()).IsObjNameExists(name))
         return Fail(QStringLiteral("an object named \"%1\" exists already").arg(name));
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    const int id = CObjTreeStore(*db).AddObj(name, comment);
-    if (!lock.Commit())
-        return CLI_EXIT_FAILED;
-    PrintOut(QString::number(id));
-    return CLI_EXIT_OK;
+    return RunLockedAdd(*db, [&] { return CObjTreeStore(*db).AddObj(name, comment); });
 }
 
 int RunObjectSet(CCliEnv& env, const CCliArgs& args)
@@ -126,11 +119,7 @@ int RunObjectSet(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    store.UpdateObj(*id, newName, newComment);
-    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
+    return RunLockedEdit(*db, [&] { store.UpdateObj(*id, newName, newComment); });
 }
 
 // Deletes an item; with dependent data only when --yes confirms the question.
@@ -215,14 +204,7 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
         return CLI_EXIT_FAILED;
     if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(*address, serial, static_cast<uint8_t>(*model)))
         return FailClash(*model, serial, *address);
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    const int id = store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address);
-    if (!lock.Commit())
-        return CLI_EXIT_FAILED;
-    PrintOut(QString::number(id));
-    return CLI_EXIT_OK;
+    return RunLockedAdd(*db, [&] { return store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address); });
 }
 
 int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
@@ -254,11 +236,7 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
     }
     if (CDevExistsQuery(db->GetDB(), netId, address, serial).IsDevExists(newAddress, newSerial, type))
         return FailClash(type, newSerial, newAddress);
-    CCliWriteLock lock(*db);
-    if (!lock.IsHeld())
-        return CLI_EXIT_FAILED;
-    store.UpdateDev(*devId, newSerial, type, newAddress);
-    return lock.Commit() ? CLI_EXIT_OK : CLI_EXIT_FAILED;
+    return RunLockedEdit(*db, [&] { store.UpdateDev(*devId, newSerial, type, newAddress); });
 }
 
 }  // namespace
