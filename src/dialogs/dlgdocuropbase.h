@@ -76,6 +76,9 @@ public:
     // Tells the user how the operation ended unless it succeeded; true for success.
     bool ShowResult() const;
 
+    // "Прервать", Escape and closing the window.
+    void reject() override;
+
     // Tests and the tour: a window that shows without starting its worker.
     void SetAutoStart(bool on) { m_autoStart = on; }
 
@@ -90,7 +93,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void reject() override;
 
 private:
     friend class CDlgOpFrame;
