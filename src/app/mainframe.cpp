@@ -256,6 +256,8 @@ void CMainFrame::CreatePanes()
         m_outputDock->hide();
         UpdateCommandStates();
     });
+    resizeDocks({m_treeDock}, {220}, Qt::Horizontal);
+    resizeDocks({m_outputDock}, {110}, Qt::Vertical);
     for (QDockWidget* dock : {m_treeDock, m_outputDock})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
 }
