@@ -34,7 +34,7 @@ int SecondsIntoHour()
 TEST_F(CommandsFixture, ClockCorrectionWritesSmallDifferencesAndRefusesLargeOnes)
 {
     StartSim(Devices({{3, 4, "K3"}}));
-    CMainFrame& main = MakeFrameWithDb();
+    MakeFrameWithDb();
     const int net = AddTcpNetwork(AddObject(QStringLiteral("Котельная")), QStringLiteral("Сеть"), sim->sim.TcpPort());
     const int dev = AddDevice(net, QStringLiteral("K3"), 3, 4);
     EXPECT_FALSE(Trigger(ID_BUTTON_TIME_SYNC)) << "no device window: disabled";
