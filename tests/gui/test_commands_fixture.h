@@ -30,7 +30,7 @@ protected:
     {
         CMainFrame& main = MakeFrame();
         EXPECT_TRUE(main.OpenDatabase(PathIn(QStringLiteral("commands.sqlite"))));
-        commands = new CDeviceCommands(main);
+        commands = main.DeviceCommands();
         QObject::connect(commands, &CDeviceCommands::DeviceStateChanged, commands,
                          [this](int idDev, bool normal) { states.push_back({idDev, normal}); });
         return main;
