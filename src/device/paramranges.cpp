@@ -1,6 +1,8 @@
 #include "device/paramranges.h"
 
+#include "device/loopgroupfields.h"
 #include "device/modeltable.h"
+#include "device/sensorgroupranges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -60,12 +62,6 @@ constexpr SParamRange kGraphs05[] = {
     I(1206, 10, 150, 120), I(1270, 10, 150, 120), I(1272, 10, 150, 100), I(1274, 10, 150, 90),
     I(1276, 10, 150, 80),  I(1278, 10, 150, 75),  I(1280, 10, 150, 70),  I(1218, 10, 150, 70),
     R(1220, -9.9, 9.9, 0.1, 1, kNone, kNone, 0.0),
-};
-
-// Model type 2, "Настройки датчиков" [395]: the temperature corrections.
-constexpr SParamRange kSensors05[] = {
-    R(1201, -9.9, 9.9, 0.01, 2), R(1202, -9.9, 9.9, 0.01, 2), R(1203, -9.9, 9.9, 0.01, 2),
-    R(1204, -9.9, 9.9, 0.01, 2), R(1205, -9.9, 9.9, 0.01, 2), R(1206, -9.9, 9.9, 0.01, 2),
 };
 
 // Model types 3 and 7, and the same controls on the pages of types 4 and 5.
@@ -133,6 +129,10 @@ constexpr SParamRange kPumps04[] = {
     I(1144, 1, 24, 1, kOff0),
 };
 
+// Models 1 and 6, "Графики" [421]: the supply temperatures of both graphs within the span of the
+// loop's upper thresholds; hundredths in the block, whole degrees on the page.
+constexpr SParamRange kGraphPoint04 = R(0, 10, 120, 1, 0);
+
 constexpr SParamRange kWeekHour = R(0, 0, 23, 1, 0, kNone, {u"==", 24}, 24.0);
 
 const SParamRange* Find(std::span<const SParamRange> table, int control)
@@ -154,13 +154,23 @@ const SParamRange* FindWithKind(std::span<const SParamRange> table, std::span<co
     return Find(table, control);
 }
 
-const SParamRange* SingleLoopRange(EParamPage page, int control)
+bool IsLoopGraphPoint(int type_dev, int control)
+{
+    const SLoopGroupLayout* layout = GetLoopGroupLayout(type_dev, LOOP_GROUP_CONT);
+    return layout && std::any_of(layout->fields.begin(), layout->fields.end(), [control](const SSysField& f) {
+               return f.page == SYS_PAGE_GRAPHS && f.control == control;
+           });
+}
+
+const SParamRange* SingleLoopRange(int type_dev, EParamPage page, int control)
 {
     switch (page) {
     case PARAM_PAGE_LOOP:
         return Find(kLoop04, control);
     case PARAM_PAGE_PUMPS:
         return Find(kPumps04, control);
+    case PARAM_PAGE_GRAPHS:
+        return IsLoopGraphPoint(type_dev, control) ? &kGraphPoint04 : nullptr;
     default:
         return nullptr;
     }
@@ -186,10 +196,10 @@ const SParamRange* SystemRange(int type_dev, EParamPage page, int control, int s
 
 const SParamRange* GetParamRange(int type_dev, EParamPage page, int control, int systemKind)
 {
-    if (IsSingleLoopModel(type_dev))
-        return SingleLoopRange(page, control);
     if (page == PARAM_PAGE_SENSORS)
-        return type_dev == DEV_RZK05M_03 ? Find(kSensors05, control) : nullptr;
+        return GetSensParamRange(type_dev, control);
+    if (IsSingleLoopModel(type_dev))
+        return SingleLoopRange(type_dev, page, control);
     // Only controls that are numeric fields of the model's system block have a range here.
     const SSysField* field = FindSysField(type_dev, static_cast<ESysPage>(page), control);
     if (!field || field->kind != SF_NUMBER)

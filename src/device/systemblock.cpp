@@ -29,6 +29,7 @@ double CodeToShown(const SSysField& f, int32_t code)
         return static_cast<double>(code) / f.scale;
     case SF_LIST:
     case SF_LIST_PLUS1:
+    case SF_BIT_LIST:
         return CodeToItem(f, code);
     case SF_CHECK:
         return code != 0 ? 1.0 : 0.0;
@@ -40,12 +41,13 @@ int32_t ShownToCode(const SSysField& f, double shown)
 {
     switch (f.kind) {
     case SF_NUMBER:
-        return ScaleToField(shown, f.scale, f.bits, f.unsignedWord);
+        return ScaleToField(shown, f.scale, f.bits, f.unsignedWord, f.signedByte);
     case SF_LIST:
         return ScaleToField(shown, 1, f.bits, f.unsignedWord);
     case SF_LIST_PLUS1:
         return ScaleToField(shown + 1.0, 1, f.bits, f.unsignedWord);
     case SF_CHECK:
+    case SF_BIT_LIST:
         return shown != 0.0 ? 1 : 0;
     }
     return 0;
@@ -69,10 +71,10 @@ std::span<const uint8_t> Bytes(const QByteArray& a)
 
 }  // namespace
 
-int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord)
+int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord, bool signedByte)
 {
-    const double lo = bits == 8 || unsignedWord ? 0.0 : -32768.0;
-    const double hi = bits == 8 ? 255.0 : unsignedWord ? 65535.0 : 32767.0;
+    const double lo = signedByte ? -128.0 : bits == 8 || unsignedWord ? 0.0 : -32768.0;
+    const double hi = signedByte ? 127.0 : bits == 8 ? 255.0 : unsignedWord ? 65535.0 : 32767.0;
     if (std::isnan(value))
         return 0;
     const double scaled = value * scale;
@@ -85,8 +87,10 @@ int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedW
 
 int32_t ReadFieldCode(const SSysField& field, std::span<const uint8_t> block)
 {
+    if (field.kind == SF_BIT_LIST)
+        return (block[field.offset] >> field.bit) & 1;
     if (field.bits == 8)
-        return block[field.offset];
+        return field.signedByte ? static_cast<int8_t>(block[field.offset]) : block[field.offset];
     const uint16_t word = HostU16(&block[field.offset]);
     return field.unsignedWord ? static_cast<int32_t>(word) : static_cast<int16_t>(word);
 }
@@ -100,7 +104,9 @@ void WriteShownValue(const SSysField& field, double shown, QByteArray& block)
 {
     const int32_t code = ShownToCode(field, shown);
     auto* p = reinterpret_cast<uint8_t*>(block.data()) + field.offset;
-    if (field.bits == 8)
+    if (field.kind == SF_BIT_LIST)
+        *p = static_cast<uint8_t>((*p & ~(1u << field.bit)) | (static_cast<unsigned>(code) << field.bit));
+    else if (field.bits == 8)
         *p = static_cast<uint8_t>(code);
     else
         PutHostU16(p, static_cast<uint16_t>(code));
@@ -112,7 +118,8 @@ QString FormatFieldCode(const SSysField& field, int32_t code)
     case SF_NUMBER:
         return QString::number(CodeToShown(field, code), 'f', DecimalsOfScale(field.scale));
     case SF_LIST:
-    case SF_LIST_PLUS1: {
+    case SF_LIST_PLUS1:
+    case SF_BIT_LIST: {
         const auto index = static_cast<int32_t>(CodeToItem(field, code));
         if (index >= 0 && static_cast<size_t>(index) < field.choices.size())
             return QString::fromUtf16(field.choices[static_cast<size_t>(index)]);

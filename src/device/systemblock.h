@@ -35,6 +35,7 @@ enum ESysFieldKind : uint8_t
     SF_LIST,        // index of the selected item
     SF_LIST_PLUS1,  // index of the selected item plus 1
     SF_CHECK,       // 1 when checked, else 0
+    SF_BIT_LIST,    // index (0 or 1) of the selected item, held in one bit of a byte
 };
 
 struct SSysField
@@ -50,6 +51,8 @@ struct SSysField
     std::span<const char16_t* const> choices;  // items of a list field, in code order
     bool clampToChoices;  // a refresh selects the first or last item for a code outside the list
     bool unsignedWord;    // a 16-bit field that holds 0..65535 (single-loop groups)
+    uint8_t bit = 0;      // SF_BIT_LIST: the bit of the byte that holds the item index
+    bool signedByte = false;  // an 8-bit number that holds -128..127
 };
 
 constexpr int SYS_WEEK_SWITCH_COUNT = 28;
@@ -118,7 +121,7 @@ bool SystemBlocksDiffer(int type_dev, const QByteArray& a, const QByteArray& b);
 // Number held in a field for a shown value: value times scale, truncated toward zero, kept
 // within the field's width. A value a hair below a whole step (0.29 × 100 = 28.999…) counts as
 // the step it was typed as.
-int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord = false);
+int32_t ScaleToField(double value, unsigned scale, unsigned bits, bool unsignedWord = false, bool signedByte = false);
 
 // One field of a block, read and written as its page shows it: a scaled number, a list item
 // index or a check mark. The block must be long enough for the field.

@@ -2,6 +2,7 @@
 
 #include "device/modeltable.h"
 #include "device/rzkparam.h"
+#include "device/sensorgroupfields.h"
 #include "device/systemblock.h"
 
 #include <cstring>
@@ -17,12 +18,6 @@ bool RecordsDiffer(const QByteArray& a, const QByteArray& b)
         || !rb.FromHost(ByteData(b), static_cast<size_t>(b.size())))
         return true;
     return ParamDiffers(ra, rb);
-}
-
-// Sensor groups of the two-system family: everything after the time of writing.
-bool SensorBytesDiffer(const QByteArray& a, const QByteArray& b)
-{
-    return a.mid(4) != b.mid(4);
 }
 
 QByteArray NormalizedPumps(const QByteArray& pumps)
@@ -117,7 +112,7 @@ bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, con
             return RecordsDiffer<_SENS_RZK04>(a, b);
         if (type_dev == DEV_RZK04P_03)
             return RecordsDiffer<_SENS_RZK04P>(a, b);
-        return SensorBytesDiffer(a, b);
+        return SensGroupsDiffer(type_dev, a, b);
     case PARAM_GROUP_CONT:
         return RecordsDiffer<_CONT_RZK04>(a, b);
     case PARAM_GROUP_PUMP:

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <csignal>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -488,3 +490,68 @@ TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
 }
 
 }  // namespace
+
+// The sensor groups of the two-system models read as their pages show them, field by field, and
+// a field written through the JSON comes back as its page text.
+TEST_F(CliOnTcp, TwoSystemSensorGroupsReadAsLabelledFields)
+{
+    StartSim();
+    MakeDb();
+    struct Case
+    {
+        int model;
+        std::vector<const char*> lines;
+    };
+    const Case cases[] = {
+        {2, {"    D1: Размыкание", "    Тип: Pt1000", "    P1: 1,0 МПа", "    P2: 1,0 МПа", "    Смещение Т6: 0.00"}},
+        {3, {"    Схема входа: 1", "    D6: Размыкание", "    Тип: Pt1000", "    Т1: 0.00"}},
+        {4, {"    Схема входа: 1", "    P1: 1,0 МПа", "    P2: 1,0 МПа", "    Смещение Т1: 0.00"}},
+        {5, {"    Схема входа: 1", "    Тнв при ошибке T2: -10", "    Смещение Т3: 0.00"}},
+        {7, {"    Схема входа: 1", "    D3: Размыкание", "    Т6: 0.00"}},
+    };
+    for (const Case& c : cases) {
+        const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), dev[c.model]});
+        ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+        const QString sensors = text.out.section(QStringLiteral("[sensors]"), 1).section(QStringLiteral("[system_a]"), 0, 0);
+        const QStringList lines = sensors.split(u'\n');
+        EXPECT_TRUE(lines.contains(QStringLiteral("  Настройки датчиков:"))) << sensors.toStdString();
+        for (const char* expected : c.lines)
+            EXPECT_TRUE(lines.contains(QString::fromUtf8(expected))) << c.model << " " << expected << "\n"
+                                                                      << sensors.toStdString();
+        // No line of raw bytes is left.
+        for (const QString& line : lines)
+            EXPECT_FALSE(line.trimmed().contains(QRegularExpression(QStringLiteral("^[0-9a-f]{16,}$"))))
+                << line.toStdString();
+    }
+
+    // T1 of model 4 written as 1.50 reads back so; D2 closes.
+    const QString d = dev[4];
+    const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d, QStringLiteral("--json")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    QJsonObject doc = QJsonDocument::fromJson(read.out.toUtf8()).object();
+    QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
+    QJsonObject sens = groups.value(QStringLiteral("sensors")).toObject();
+    QJsonArray fields = sens.value(QStringLiteral("fields")).toArray();
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        QJsonObject f = fields[i].toObject();
+        const int offset = f.value(QStringLiteral("offset")).toInt();
+        if (offset == 16)
+            f.insert(QStringLiteral("value"), 150);
+        if (offset == 7)
+            f.insert(QStringLiteral("value"), 2);
+        fields[i] = f;
+    }
+    sens.insert(QStringLiteral("fields"), fields);
+    groups.insert(QStringLiteral("sensors"), sens);
+    doc.insert(QStringLiteral("groups"), groups);
+    const QString file = WriteFile(QStringLiteral("sens.json"), QJsonDocument(doc).toJson());
+    ASSERT_FALSE(file.isEmpty());
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
+    ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
+    const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d});
+    ASSERT_EQ(text.exitCode, 0);
+    const QStringList lines = text.out.split(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("    Смещение Т1: 1.50"))) << text.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    D2: Замыкание"))) << text.out.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("    D1: Размыкание"))) << text.out.toStdString();
+}

@@ -139,7 +139,7 @@ TEST(LoopGroupFields, PageTextsWithRangesAndSpecialValues)
         {LOOP_GROUP_CONT, 18, static_cast<uint16_t>(-500), "-5"},
         {LOOP_GROUP_CONT, 20, 0, "ВЫКЛ"},
         {LOOP_GROUP_CONT, 24, 19200, "ГРАФ"},
-        {LOOP_GROUP_CONT, 32, 9550, "95.50"},  // graph points: no range, the scale's decimals
+        {LOOP_GROUP_CONT, 32, 9500, "95"},     // graph points: whole degrees on the page
         {LOOP_GROUP_PUMP, 1, 4, "НТ"},
         {LOOP_GROUP_PUMP, 7, 1, "Размыкание"},
         {LOOP_GROUP_PUMP, 9, 1, "да"},

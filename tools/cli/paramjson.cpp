@@ -4,6 +4,7 @@
 #include "device/modeltable.h"
 #include "device/paramranges.h"
 #include "device/rzkparam.h"
+#include "device/sensorgroupfields.h"
 #include "device/systemblock.h"
 #include "device/wireconv.h"
 
@@ -76,8 +77,9 @@ void WriteField(QByteArray& block, const SField& f, uint32_t v)
         p[0] = static_cast<uint8_t>(v);
 }
 
-// The page field at an offset of a group, or nullptr where no page shows the bytes.
-const SSysField* PageFieldAt(int type_dev, EParamGroup group, int offset)
+// The page fields at an offset of a group (several where each holds one bit of a byte); empty
+// where no page shows the bytes.
+std::vector<const SSysField*> PageFieldsAt(int type_dev, EParamGroup group, int offset)
 {
     std::span<const SSysField> fields;
     switch (group) {
@@ -86,6 +88,11 @@ const SSysField* PageFieldAt(int type_dev, EParamGroup group, int offset)
         fields = GetSysFields(type_dev);
         break;
     case PARAM_GROUP_SENS:
+        if (const SSensGroupLayout* layout = GetSensGroupLayout(type_dev)) {
+            fields = layout->fields;
+            break;
+        }
+        [[fallthrough]];
     case PARAM_GROUP_CONT:
     case PARAM_GROUP_PUMP: {
         const auto loopGroup = group == PARAM_GROUP_SENS   ? LOOP_GROUP_SENS
@@ -98,10 +105,11 @@ const SSysField* PageFieldAt(int type_dev, EParamGroup group, int offset)
     default:
         break;
     }
+    std::vector<const SSysField*> at;
     for (const SSysField& field : fields)
         if (field.offset == offset)
-            return &field;
-    return nullptr;
+            at.push_back(&field);
+    return at;
 }
 
 }  // namespace
@@ -119,14 +127,25 @@ QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTim
             QJsonObject field{{QStringLiteral("offset"), f.offset},
                               {QStringLiteral("size"), f.size},
                               {QStringLiteral("value"), static_cast<qint64>(ReadField(block, f))}};
-            if (const SSysField* page = PageFieldAt(set.type_dev, g, f.offset)) {
+            const std::vector<const SSysField*> pageFields = PageFieldsAt(set.type_dev, g, f.offset);
+            if (!pageFields.empty()) {
                 const bool system = g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B;
                 const int kind = system ? static_cast<uint8_t>(block[5]) : 0;
                 const std::span<const uint8_t> bytes(ByteData(block), static_cast<size_t>(block.size()));
-                field.insert(QStringLiteral("page"), GetPageTitle(page->page));
-                field.insert(QStringLiteral("label"), GetSysFieldLabel(*page, kind));
-                field.insert(QStringLiteral("text"),
-                             FormatPageFieldCode(set.type_dev, *page, ReadFieldCode(*page, bytes), kind));
+                QJsonArray parts;
+                for (const SSysField* page : pageFields)
+                    parts.append(QJsonObject{
+                        {QStringLiteral("label"), GetSysFieldLabel(*page, kind)},
+                        {QStringLiteral("text"),
+                         FormatPageFieldCode(set.type_dev, *page, ReadFieldCode(*page, bytes), kind)}});
+                field.insert(QStringLiteral("page"), GetPageTitle(pageFields.front()->page));
+                // A byte of several one-bit fields lists them; any other field is one label and text.
+                if (parts.size() == 1) {
+                    field.insert(QStringLiteral("label"), parts[0].toObject().value(QStringLiteral("label")));
+                    field.insert(QStringLiteral("text"), parts[0].toObject().value(QStringLiteral("text")));
+                } else {
+                    field.insert(QStringLiteral("parts"), parts);
+                }
             }
             fields.append(field);
         }

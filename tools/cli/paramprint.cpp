@@ -91,14 +91,17 @@ QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc)
         std::vector<std::pair<QString, QStringList>> pages;
         for (const auto& v : group.value(QStringLiteral("fields")).toArray()) {
             const QJsonObject f = v.toObject();
-            if (!f.contains(QStringLiteral("label")))
+            if (!f.contains(QStringLiteral("page")))
                 continue;
             const QString title = f.value(QStringLiteral("page")).toString();
             auto it = std::find_if(pages.begin(), pages.end(), [&](const auto& p) { return p.first == title; });
             if (it == pages.end())
                 it = pages.insert(pages.end(), {title, {}});
-            it->second << QStringLiteral("    %1: %2").arg(f.value(QStringLiteral("label")).toString(),
-                                                         f.value(QStringLiteral("text")).toString());
+            const QJsonArray parts = f.contains(QStringLiteral("parts")) ? f.value(QStringLiteral("parts")).toArray()
+                                                                          : QJsonArray{f};
+            for (const auto& part : parts)
+                it->second << QStringLiteral("    %1: %2").arg(part.toObject().value(QStringLiteral("label")).toString(),
+                                                             part.toObject().value(QStringLiteral("text")).toString());
         }
         for (const auto& [title, fields] : pages)
             lines << QStringLiteral("  %1:").arg(title) << fields;
