@@ -37,7 +37,9 @@ int OpenWithNetwork(CPrgSQLiteDBDKS& db, const QTemporaryDir& dir)
     if (!db.OpenDB(dir.filePath("bench.sqlite")))
         return 0;
     CObjTreeStore tree(db);
-    return tree.AddNet(tree.AddObj(QStringLiteral("Объект"), QString()), _PARAM_NET_DEV());
+    _PARAM_NET_DEV net;
+    net.name = QStringLiteral("Сеть");
+    return tree.AddNet(tree.AddObj(QStringLiteral("Объект"), QString()), net);
 }
 
 void BM_SaveArchBlock1920(benchmark::State& state)

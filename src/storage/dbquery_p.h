@@ -67,4 +67,66 @@ private:
     bool m_open = false;
 };
 
+// Steps a statement that changes rows; true when it ran to completion and changed at least one.
+inline bool StepChanged(SQLite3::CSQLiteStatementQuery& query)
+{
+    return StepDone(query) && sqlite3_changes(query.GetDB().GetHandle()) > 0;
+}
+
+// A write transaction: the write lock is taken at the start (BEGIN IMMEDIATE), so the tests an
+// edit makes before writing hold until its commit, and a program holding the file makes it fail
+// before anything is written. Inside a transaction already open it nests as a savepoint. Rolled
+// back unless committed; the error text tells why it could not start or commit.
+class CWriteTransaction
+{
+public:
+    explicit CWriteTransaction(SQLite3::CSQLiteDB& db) : m_exec(db)
+    {
+        sqlite3* handle = db.GetHandle();
+        if (!handle) {
+            m_errorText = QStringLiteral("the database is not open");
+            return;
+        }
+        m_nested = sqlite3_get_autocommit(handle) == 0;
+        m_open = m_exec.Exec(m_nested ? "SAVEPOINT tree_edit;" : "BEGIN IMMEDIATE TRANSACTION;");
+        if (!m_open)
+            m_errorText = m_exec.GetErrorText();
+    }
+    CWriteTransaction(const CWriteTransaction&) = delete;
+    CWriteTransaction& operator=(const CWriteTransaction&) = delete;
+    ~CWriteTransaction()
+    {
+        if (m_open)
+            Rollback();
+    }
+    bool IsOpen() const { return m_open; }
+    const QString& GetErrorText() const { return m_errorText; }
+    bool Commit()
+    {
+        if (!m_open)
+            return false;
+        m_open = false;
+        if (m_exec.Exec(m_nested ? "RELEASE tree_edit;" : "COMMIT TRANSACTION;"))
+            return true;
+        m_errorText = m_exec.GetErrorText();
+        Rollback();
+        return false;
+    }
+
+private:
+    void Rollback()
+    {
+        m_open = false;
+        if (m_nested)
+            m_exec.Exec("ROLLBACK TO tree_edit; RELEASE tree_edit;");
+        else
+            m_exec.Exec("ROLLBACK TRANSACTION;");
+    }
+
+    SQLite3::CSQLiteStatementExec m_exec;
+    QString m_errorText;
+    bool m_open = false;
+    bool m_nested = false;
+};
+
 } // namespace storage_detail

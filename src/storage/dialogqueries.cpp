@@ -1,5 +1,7 @@
 #include "storage/dialogqueries.h"
 
+#include <sqlite3.h>
+
 CDevExistsQuery::CDevExistsQuery(SQLite3::CSQLiteDB& db, int idNetDev) : m_query(db)
 {
     if (m_query.Prepare("SELECT count(id_dev) FROM t_dev WHERE (trim(ser_num) = trim(?3) AND "
@@ -49,10 +51,13 @@ bool CObjNameExistsQuery::IsObjNameExists(const QString& name)
 {
     const QString candidate = name.trimmed().toUpper();
     if (!m_query.Reset())
-        return false;
+        return true;
     bool exists = false;
     while (!exists && m_query.Step())
         exists = m_query.GetString(0).trimmed().toUpper() == candidate;
+    // A list that could not be read to its end is no proof that the name is free.
+    if (!exists && m_query.GetResult() != SQLITE_DONE)
+        exists = true;
     m_query.Reset();
     return exists;
 }

@@ -33,6 +33,7 @@ public:
     // Changing an object: its own name does not count.
     CObjNameExistsQuery(SQLite3::CSQLiteDB& db, int idObj);
 
+    // True when the name is taken (or the query could not run).
     bool IsObjNameExists(const QString& name);
 
 private:

@@ -64,12 +64,13 @@ bool CObjTreeStore::HasDependentData(int level, int id, uint8_t typeDev)
 
 bool CObjTreeStore::DeleteItem(int level, int id, uint8_t typeDev)
 {
+    ClearError();
     if (CountStatements(level, typeDev).empty())
-        return false;
+        return Fail(ETreeEditError::NotFound);
     SQLite3::CSQLiteStatementQuery query(m_db.GetDB());
-    if (!query.Prepare(DeleteStatement(level)) || !query.BindInt64(1, id))
-        return false;
-    return storage_detail::StepDone(query);
+    if (!query.Prepare(DeleteStatement(level)) || !query.BindInt64(1, id) || !storage_detail::StepDone(query))
+        return FailDatabase();
+    return sqlite3_changes(m_db.GetDB().GetHandle()) > 0 || Fail(ETreeEditError::NotFound);
 }
 
 QString CObjTreeStore::GetDeleteQuestion(int level)

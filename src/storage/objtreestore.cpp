@@ -1,13 +1,36 @@
 #include "storage/objtreestore.h"
 
 #include "storage/dbquery_p.h"
+#include "storage/dialogqueries.h"
 #include "storage/prgsqlitedbdks.h"
+#include "storage/treeinput.h"
 
 #include <array>
 
 using SQLite3::CSQLiteStatementQuery;
+using storage_detail::CWriteTransaction;
 using storage_detail::QueryById;
 using storage_detail::RequeryById;
+using storage_detail::StepChanged;
+using storage_detail::StepDone;
+
+bool CObjTreeStore::Fail(ETreeEditError error, const QString& text)
+{
+    m_lastError = error;
+    m_lastErrorText = text;
+    return false;
+}
+
+bool CObjTreeStore::FailDatabase()
+{
+    return Fail(ETreeEditError::Database, SQLite3::FromUtf8(sqlite3_errmsg(m_db.GetDB().GetHandle())));
+}
+
+void CObjTreeStore::ClearError()
+{
+    m_lastError = ETreeEditError::None;
+    m_lastErrorText.clear();
+}
 
 std::vector<CTreeObjItem> CObjTreeStore::LoadTree()
 {
@@ -43,22 +66,47 @@ std::vector<CTreeObjItem> CObjTreeStore::LoadTree()
 
 int CObjTreeStore::AddObj(const QString& name, const QString& comment)
 {
+    ClearError();
+    if (!IsTreeNameValid(name))
+        return Fail(ETreeEditError::NameInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
+    if (CObjNameExistsQuery(m_db.GetDB()).IsObjNameExists(name))
+        return Fail(ETreeEditError::NameTaken);
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("INSERT INTO t_obj_ctrl(name, comment_dop) VALUES(?,?);")
-        && query.BindText(1, name) && query.BindText(2, comment))
-        query.Step();
-    if (query.Prepare("SELECT max(id_obj_ctrl) FROM t_obj_ctrl WHERE name=? AND comment_dop=?;")
-        && query.BindText(1, name) && query.BindText(2, comment) && query.Step())
-        return query.GetInt(0);
-    return 0;
+    if (!query.Prepare("INSERT INTO t_obj_ctrl(name, comment_dop) VALUES(?,?);") || !query.BindText(1, name)
+        || !query.BindText(2, comment) || !StepChanged(query))
+        return FailDatabase();
+    if (!query.Prepare("SELECT max(id_obj_ctrl) FROM t_obj_ctrl WHERE name=? AND comment_dop=?;")
+        || !query.BindText(1, name) || !query.BindText(2, comment) || !query.Step())
+        return FailDatabase();
+    const int id = query.GetInt(0);
+    query.Finalize();
+    if (!transaction.Commit())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
+    return id;
 }
 
-void CObjTreeStore::UpdateObj(int idObj, const QString& name, const QString& comment)
+bool CObjTreeStore::UpdateObj(int idObj, const QString& name, const QString& comment)
 {
+    ClearError();
+    if (!IsTreeNameValid(name))
+        return Fail(ETreeEditError::NameInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
+    if (CObjNameExistsQuery(m_db.GetDB(), idObj).IsObjNameExists(name))
+        return Fail(ETreeEditError::NameTaken);
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("UPDATE t_obj_ctrl SET name=?, comment_dop=? WHERE id_obj_ctrl=?;")
-        && query.BindText(1, name) && query.BindText(2, comment) && query.BindInt64(3, idObj))
-        query.Step();
+    if (!query.Prepare("UPDATE t_obj_ctrl SET name=?, comment_dop=? WHERE id_obj_ctrl=?;")
+        || !query.BindText(1, name) || !query.BindText(2, comment) || !query.BindInt64(3, idObj)
+        || !StepDone(query))
+        return FailDatabase();
+    if (sqlite3_changes(m_db.GetDB().GetHandle()) == 0)
+        return Fail(ETreeEditError::NotFound);
+    query.Finalize();
+    return transaction.Commit() || Fail(ETreeEditError::Database, transaction.GetErrorText());
 }
 
 bool CObjTreeStore::LoadObj(int idObj, QString& name, QString& comment)
@@ -83,21 +131,30 @@ QString CObjTreeStore::GetConnectName(int typeConnect)
 
 int CObjTreeStore::AddNet(int idObj, const _PARAM_NET_DEV& net)
 {
+    ClearError();
+    if (!IsTreeNameValid(net.name))
+        return Fail(ETreeEditError::NameInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("INSERT INTO t_net_dev(id_obj_ctrl, name, modbus_mode) VALUES(?,?,?);")
-        && query.BindInt64(1, idObj) && query.BindText(2, net.name)
-        && query.BindInt(3, net.modbus_mode))
-        query.Step();
+    if (!query.Prepare("INSERT INTO t_net_dev(id_obj_ctrl, name, modbus_mode) VALUES(?,?,?);")
+        || !query.BindInt64(1, idObj) || !query.BindText(2, net.name) || !query.BindInt(3, net.modbus_mode)
+        || !StepChanged(query))
+        return FailDatabase();
     const int64_t idNetDev = storage_detail::ScalarById(
         m_db.GetDB(), "SELECT max(id_net_dev) FROM t_net_dev WHERE id_obj_ctrl=?;", idObj);
-    if (query.Prepare("INSERT INTO t_connect(id_net_dev, name, type_connect, cnt_rep) VALUES(?,?,?,?);")
-        && query.BindInt64(1, idNetDev) && query.BindText(2, GetConnectName(net.type_connect))
-        && query.BindInt(3, net.type_connect) && query.BindInt(4, net.cnt_rep))
-        query.Step();
+    if (!query.Prepare("INSERT INTO t_connect(id_net_dev, name, type_connect, cnt_rep) VALUES(?,?,?,?);")
+        || !query.BindInt64(1, idNetDev) || !query.BindText(2, GetConnectName(net.type_connect))
+        || !query.BindInt(3, net.type_connect) || !query.BindInt(4, net.cnt_rep) || !StepChanged(query))
+        return FailDatabase();
     query.Finalize();
     const int64_t idConnect = storage_detail::ScalarById(
         m_db.GetDB(), "SELECT max(id_connect) FROM t_connect WHERE id_net_dev=?;", idNetDev);
-    SaveConnParam(idConnect, net);
+    if (!SaveConnParam(idConnect, net))
+        return false;
+    if (!transaction.Commit())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
     return static_cast<int>(idNetDev);
 }
 
@@ -113,8 +170,9 @@ bool BindSerialGroup(CSQLiteStatementQuery& query, const CChannelParamCOM& group
 
 } // namespace
 
-void CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
+bool CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
 {
+    ClearError();
     const char* deleteSql = nullptr;
     const char* insertSql = nullptr;
     switch (net.type_connect) {
@@ -134,13 +192,17 @@ void CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
                     "VALUES (?,?,?,?,?,?);";
         break;
     default:
-        return;
+        // A network of no known kind has no settings row to write.
+        return true;
     }
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare(deleteSql) && query.BindInt64(1, idConnect))
-        query.Step();
+    if (!query.Prepare(deleteSql) || !query.BindInt64(1, idConnect) || !StepDone(query))
+        return FailDatabase();
     if (!query.Prepare(insertSql) || !query.BindInt64(1, idConnect))
-        return;
+        return FailDatabase();
     bool bound = false;
     switch (net.type_connect) {
     case CONNECT_COM:
@@ -156,26 +218,38 @@ void CObjTreeStore::SaveConnParam(int64_t idConnect, const _PARAM_NET_DEV& net)
             && query.BindInt(6, net.tcpip.del_bytes_max);
         break;
     }
-    if (bound)
-        query.Step();
+    if (!bound || !StepChanged(query))
+        return FailDatabase();
+    query.Finalize();
+    return transaction.Commit() || Fail(ETreeEditError::Database, transaction.GetErrorText());
 }
 
-void CObjTreeStore::UpdateNet(int idNetDev, const _PARAM_NET_DEV& net)
+bool CObjTreeStore::UpdateNet(int idNetDev, const _PARAM_NET_DEV& net)
 {
+    ClearError();
+    if (!IsTreeNameValid(net.name))
+        return Fail(ETreeEditError::NameInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("UPDATE t_net_dev SET name=?, modbus_mode=? WHERE id_net_dev=?;")
-        && query.BindText(1, net.name) && query.BindInt(2, net.modbus_mode)
-        && query.BindInt64(3, idNetDev))
-        query.Step();
+    if (!query.Prepare("UPDATE t_net_dev SET name=?, modbus_mode=? WHERE id_net_dev=?;")
+        || !query.BindText(1, net.name) || !query.BindInt(2, net.modbus_mode) || !query.BindInt64(3, idNetDev)
+        || !StepDone(query))
+        return FailDatabase();
+    if (sqlite3_changes(m_db.GetDB().GetHandle()) == 0)
+        return Fail(ETreeEditError::NotFound);
     query.Finalize();
     const int64_t idConnect = storage_detail::ScalarById(
         m_db.GetDB(), "SELECT id_connect FROM t_connect WHERE id_net_dev=?;", idNetDev);
-    if (query.Prepare("UPDATE t_connect SET type_connect=?, cnt_rep=? WHERE id_connect=?;")
-        && query.BindInt(1, net.type_connect) && query.BindInt(2, net.cnt_rep)
-        && query.BindInt64(3, idConnect))
-        query.Step();
+    if (!query.Prepare("UPDATE t_connect SET type_connect=?, cnt_rep=? WHERE id_connect=?;")
+        || !query.BindInt(1, net.type_connect) || !query.BindInt(2, net.cnt_rep) || !query.BindInt64(3, idConnect)
+        || !StepChanged(query))
+        return FailDatabase();
     query.Finalize();
-    SaveConnParam(idConnect, net);
+    if (!SaveConnParam(idConnect, net))
+        return false;
+    return transaction.Commit() || Fail(ETreeEditError::Database, transaction.GetErrorText());
 }
 
 bool CObjTreeStore::LoadNet(int idNetDev, _PARAM_NET_DEV& net)
@@ -185,23 +259,46 @@ bool CObjTreeStore::LoadNet(int idNetDev, _PARAM_NET_DEV& net)
 
 int CObjTreeStore::AddDev(int idNetDev, const QString& serNum, uint8_t typeDev, uint8_t numNet)
 {
+    ClearError();
+    if (!IsSerNumValid(serNum))
+        return Fail(ETreeEditError::SerNumInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
+    if (CDevExistsQuery(m_db.GetDB(), idNetDev).IsDevExists(numNet, serNum, typeDev))
+        return Fail(ETreeEditError::DevClash);
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("INSERT INTO t_dev(id_net_dev, ser_num, type_dev, num_net) VALUES(?,?,?,?);")
-        && query.BindInt64(1, idNetDev) && query.BindText(2, serNum) && query.BindInt(3, typeDev)
-        && query.BindInt(4, numNet))
-        query.Step();
+    if (!query.Prepare("INSERT INTO t_dev(id_net_dev, ser_num, type_dev, num_net) VALUES(?,?,?,?);")
+        || !query.BindInt64(1, idNetDev) || !query.BindText(2, serNum) || !query.BindInt(3, typeDev)
+        || !query.BindInt(4, numNet) || !StepChanged(query))
+        return FailDatabase();
     query.Finalize();
-    return static_cast<int>(storage_detail::ScalarById(
+    const int id = static_cast<int>(storage_detail::ScalarById(
         m_db.GetDB(), "SELECT max(id_dev) FROM t_dev WHERE id_net_dev=?;", idNetDev));
+    if (!transaction.Commit())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
+    return id;
 }
 
-void CObjTreeStore::UpdateDev(int idDev, const QString& serNum, uint8_t typeDev, uint8_t numNet)
+bool CObjTreeStore::UpdateDev(int idDev, const QString& serNum, uint8_t typeDev, uint8_t numNet)
 {
+    ClearError();
+    if (!IsSerNumValid(serNum))
+        return Fail(ETreeEditError::SerNumInvalid);
+    CWriteTransaction transaction(m_db.GetDB());
+    if (!transaction.IsOpen())
+        return Fail(ETreeEditError::Database, transaction.GetErrorText());
     CSQLiteStatementQuery query(m_db.GetDB());
-    if (query.Prepare("UPDATE t_dev SET ser_num=?, type_dev=?, num_net=? WHERE id_dev=?;")
-        && query.BindText(1, serNum) && query.BindInt(2, typeDev) && query.BindInt(3, numNet)
-        && query.BindInt64(4, idDev))
-        query.Step();
+    if (!query.Prepare("UPDATE t_dev SET ser_num=?, type_dev=?, num_net=? WHERE id_dev=?;")
+        || !query.BindText(1, serNum) || !query.BindInt(2, typeDev) || !query.BindInt(3, numNet)
+        || !query.BindInt64(4, idDev) || !StepDone(query))
+        return sqlite3_extended_errcode(m_db.GetDB().GetHandle()) == SQLITE_CONSTRAINT_UNIQUE
+            ? Fail(ETreeEditError::DevClash)
+            : FailDatabase();
+    if (sqlite3_changes(m_db.GetDB().GetHandle()) == 0)
+        return Fail(ETreeEditError::NotFound);
+    query.Finalize();
+    return transaction.Commit() || Fail(ETreeEditError::Database, transaction.GetErrorText());
 }
 
 bool CObjTreeStore::LoadDev(int idDev, QString& serNum, uint8_t& typeDev, uint8_t& numNet)

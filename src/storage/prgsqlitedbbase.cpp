@@ -189,6 +189,12 @@ bool CPrgSQLiteDBBase::ExecScriptInTransaction(const QByteArray& script, const Q
         exec.Exec("ROLLBACK TRANSACTION;");
         return false;
     }
-    exec.Exec("COMMIT TRANSACTION;");
+    // Another program reading the file keeps the commit from taking place; the structure is
+    // then not written, and the connection must not stay inside the transaction.
+    if (!exec.Exec("COMMIT TRANSACTION;")) {
+        ShowDBError(scriptFailed, {exec.GetErrorText()});
+        exec.Exec("ROLLBACK TRANSACTION;");
+        return false;
+    }
     return true;
 }

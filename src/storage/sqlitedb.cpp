@@ -19,12 +19,32 @@ CSQLiteDB::~CSQLiteDB()
     Close();
 }
 
+namespace {
+
+// SQLite takes a name beginning with "file:" as a URI when URIs are enabled in the library, and
+// ":memory:" as no file at all; "./" in front keeps both plain file names.
+QByteArray PlainFileName(const QByteArray& pathUtf8)
+{
+    if (pathUtf8.startsWith(':') || pathUtf8.left(5).toLower() == "file:")
+        return "./" + pathUtf8;
+    return pathUtf8;
+}
+
+} // namespace
+
+void CSQLiteDB::SetBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = milliseconds;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+}
+
 bool CSQLiteDB::Open(const QByteArray& pathUtf8)
 {
     if (m_db && !Close())
         return false;
     sqlite3* db = nullptr;
-    m_result = sqlite3_open_v2(pathUtf8.constData(), &db,
+    m_result = sqlite3_open_v2(PlainFileName(pathUtf8).constData(), &db,
                                SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (m_result != SQLITE_OK) {
         m_errorText = db ? FromUtf8(sqlite3_errmsg(db)) : FromUtf8(sqlite3_errstr(m_result));
@@ -32,6 +52,7 @@ bool CSQLiteDB::Open(const QByteArray& pathUtf8)
         return false;
     }
     m_db = db;
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
     ++m_generation;
     m_errorText.clear();
     return true;

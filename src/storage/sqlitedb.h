@@ -20,7 +20,8 @@ public:
     CSQLiteDB& operator=(const CSQLiteDB&) = delete;
     virtual ~CSQLiteDB();
 
-    // Opens the file read-write, creating it when missing. On failure no handle is kept.
+    // Opens the file read-write, creating it when missing. The path is always a file name, never
+    // an SQLite URI. On failure no handle is kept.
     bool Open(const QByteArray& pathUtf8);
     // Finalizes every statement still compiled on the connection, then closes it.
     bool Close();
@@ -33,11 +34,18 @@ public:
     // connection were finalized by Close and must not be touched again.
     quint64 GetGeneration() const { return m_generation; }
 
+    // How long a call waits for a lock another program holds before it fails as busy; applied at
+    // once and to every later opening.
+    void SetBusyTimeout(int milliseconds);
+    int GetBusyTimeout() const { return m_busyTimeoutMs; }
+    static constexpr int kDefaultBusyTimeoutMs = 5000;
+
 private:
     sqlite3* m_db = nullptr;
     int m_result = 0;
     QString m_errorText;
     quint64 m_generation = 0;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
 };
 
 } // namespace SQLite3

@@ -58,7 +58,7 @@ TEST(CliTree, BadInputIsRefusedAndNothingIsWritten)
     cli.Ok({"db", "init"});
     const QString obj = cli.Ok({"object", "add", "Котельная"});
     const QString net = cli.Ok({"network", "add", obj, "--kind", "tcp", "--ip", "127.0.0.1"});
-    cli.Ok({"device", "add", net, "--serial", "ABC123", "--model", "1"});
+    const QString dev = cli.Ok({"device", "add", net, "--serial", "ABC123", "--model", "1"});
     const QString before = cli.Ok({"tree"});
     const struct
     {
@@ -84,7 +84,14 @@ TEST(CliTree, BadInputIsRefusedAndNothingIsWritten)
         {{"network", "add", "77", "--kind", "com"}, "no object id 77"},
         {{"device", "add", net, "--serial", "ABC123", "--model", "1"}, "clash"},
         {{"device", "add", net, "--serial", "NEW123", "--model", "2", "--address", "1"}, "clash"},
-        {{"device", "add", net, "--serial", "SHORT", "--model", "1"}, "at least 6"},
+        {{"device", "add", net, "--serial", "SHORT", "--model", "1"}, "6 to 10"},
+        {{"device", "add", net, "--serial", "01234567890", "--model", "1"}, "6 to 10"},
+        {{"device", "set", dev, "--serial", QString(5000, u'7')}, "6 to 10"},
+        {{"device", "add", net, "--serial", "123\t456", "--model", "1"}, "control characters"},
+        {{"object", "add", "Котельная\nВторая"}, "control character"},
+        {{"object", "set", obj, "--name", "Кот\rельная"}, "control character"},
+        {{"network", "add", obj, "--kind", "com", "--name", "Сеть\t1"}, "control character"},
+        {{"network", "set", net, "--name", "Сеть\n1"}, "control character"},
         {{"device", "add", net, "--serial", "NEW123", "--model", "8"}, "--model"},
         {{"device", "add", net, "--serial", "NEW123", "--model", "1", "--address", "248"}, "--address"},
         {{"device", "add", net, "--serial", "NEW123", "--model", "1", "--bogus"}, "unknown option --bogus"},
@@ -127,6 +134,10 @@ TEST(CliTree, EditsOfALockedDatabaseFailAndWriteNothing)
             << args.join(' ').toStdString() << ": " << r.err.toStdString();
         EXPECT_TRUE(r.out.isEmpty()) << args.join(' ').toStdString() << ": " << r.out.toStdString();
     }
+    // A delete tells why it failed.
+    const auto rm = cli.Run({"device", "rm", dev});
+    EXPECT_EQ(rm.exitCode, 1);
+    EXPECT_TRUE(rm.err.contains(QStringLiteral("could not be deleted: database is locked"))) << rm.err.toStdString();
     EXPECT_EQ(sqlite3_exec(other, "ROLLBACK;", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
     EXPECT_EQ(cli.Ok({"tree"}), before);
@@ -154,6 +165,15 @@ TEST(CliTree, HelpOnEveryCommand)
         const auto r = cli.Run(c.split(' ') + QStringList{"--help"});
         EXPECT_EQ(r.exitCode, 0) << c.toStdString();
         EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: dks-rzk-cli --db FILE ") + c)) << c.toStdString();
+    }
+
+    // Called without a command the overview is a usage error: stderr and exit 1; a group word
+    // alone lists its commands on stderr too.
+    for (const QStringList& args : {QStringList{}, QStringList{"network"}}) {
+        const auto r = cli.Run(args);
+        EXPECT_EQ(r.exitCode, 1) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+        EXPECT_FALSE(r.err.isEmpty());
     }
 }
 

@@ -3,7 +3,9 @@
 
 #include "storage/newdbfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <map>
@@ -142,6 +144,60 @@ TEST_F(OpenDBTest, FailingStepLeavesEarlierStepsCommitted)
     m_sink.errors.clear();
     ASSERT_TRUE(m_db.OpenDB(Path())) << m_sink.errors.join("|").toStdString();
     ExpectVersionRow(m_db.GetDB(), "Version BD 1.4");
+}
+
+// Another program merely reading the file keeps the creation or upgrade from being committed:
+// the opening fails with SQLite's reason, and the file keeps the version it had.
+TEST_F(OpenDBTest, CommitRefusedWhileAnotherConnectionReadsFailsTheOpening)
+{
+    const struct { const char* name; int minor; const char* message; const char* versionAfter; } cases[] = {
+        {"empty", -1, "Ошибка создания структуры базы данных.", ""},
+        {"v1.0", 0, "Ошибка обновления структуры базы данных.", "1.0"},
+        {"v1.3", 3, "Ошибка обновления структуры базы данных.", "1.3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Path(QStringLiteral("%1.sqlite").arg(QLatin1String(c.name)));
+        if (c.minor < 0) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        } else {
+            BuildOldDatabase(path, c.minor);
+        }
+        SQLite3::CSQLiteDB reader;
+        ASSERT_TRUE(reader.Open(path.toUtf8()));
+        SQLite3::CSQLiteStatementExec readerExec(reader);
+        ASSERT_TRUE(readerExec.Exec("BEGIN; SELECT count(*) FROM sqlite_master;"));
+
+        m_sink.errors.clear();
+        m_db.GetDB().SetBusyTimeout(50);
+        EXPECT_EQ(OpenFails(path), QString::fromUtf8(c.message) + QStringLiteral("\nОшибка:\"database is locked\".") + kTail);
+
+        ASSERT_TRUE(readerExec.Exec("ROLLBACK;"));
+        EXPECT_EQ(Scalar(reader, "SELECT num_ver_bd_1 || '.' || num_ver_bd_2 FROM t_ver_bd;"), QByteArray(c.versionAfter));
+
+        // Once the reader is gone the same file opens as usual.
+        m_sink.errors.clear();
+        ASSERT_TRUE(m_db.OpenDB(path)) << m_sink.errors.join("|").toStdString();
+        ExpectVersionRow(m_db.GetDB(), "Version BD 1.4");
+        m_db.GetDB().Close();
+    }
+}
+
+// A path is a file name even where SQLite would read a URI or a special name.
+TEST_F(OpenDBTest, PathsThatLookLikeUrisAreFileNames)
+{
+    const QDir dir(m_dir.path());
+    const QString saved = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    for (const QString& name : {QStringLiteral("file:abc.sqlite?mode=memory"), QStringLiteral(":memory:")}) {
+        SCOPED_TRACE(name.toStdString());
+        CPrgSQLiteDBDKS db(&m_sink);
+        ASSERT_TRUE(db.OpenDB(name)) << m_sink.errors.join("|").toStdString();
+        db.GetDB().Close();
+        EXPECT_GT(QFileInfo(dir.path() + QLatin1Char('/') + name).size(), 0) << "the database went into a file of that name";
+    }
+    QDir::setCurrent(saved);
 }
 
 TEST_F(OpenDBTest, NewerOrUncoveredVersionsAreRefused)

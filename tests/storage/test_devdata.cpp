@@ -9,6 +9,8 @@
 
 #include <QTimeZone>
 
+#include <ctime>
+
 using namespace storage_test;
 
 namespace {
@@ -19,7 +21,7 @@ protected:
     void SetUp() override
     {
         CDatabaseTest::SetUp();
-        const int net = m_tree.AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), _PARAM_NET_DEV());
+        const int net = m_tree.AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), NamedNet());
         m_dev = m_tree.AddDev(net, QStringLiteral("123456"), 1, 1);
         m_dev2 = m_tree.AddDev(net, QStringLiteral("123457"), 2, 2);
     }
@@ -42,6 +44,12 @@ protected:
     }
     int64_t Count(const QByteArray& sql) { return ScalarInt(Conn(), sql.constData()); }
 
+    static _PARAM_NET_DEV NamedNet()
+    {
+        _PARAM_NET_DEV net;
+        net.name = QStringLiteral("Сеть");
+        return net;
+    }
     static QDateTime At(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
     CObjTreeStore m_tree{m_db};
@@ -390,8 +398,34 @@ TEST_F(DevDataTest, AFailingWeeklyPointLeavesTheEarlierSetInPlace)
               QByteArray("1|0|1|1|28"));
 }
 
+// The local zone of the process for one test; hours are stored as local wall-clock texts, so
+// a zone away from UTC is what shows whether they are converted on the way back.
+class CScopedTimeZone
+{
+public:
+    explicit CScopedTimeZone(const char* tz) : m_old(qgetenv("TZ")), m_hadOld(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", tz);
+        tzset();
+    }
+    ~CScopedTimeZone()
+    {
+        if (m_hadOld)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
 TEST_F(DevDataTest, ArchiveSpanAsLocalWallClockTimes)
 {
+    const CScopedTimeZone zone("MSK-3");
+    ASSERT_EQ(QDateTime(QDate(2026, 3, 1), QTime(0, 0)).offsetFromUtc(), 3 * 3600);
     QDateTime first = At("2000-01-01T00:00:00");
     QDateTime last = first;
     EXPECT_FALSE(m_db.GetArchHRange(1, m_dev, first, last)) << "no stored hours";
@@ -415,8 +449,8 @@ TEST_F(DevDataTest, StoredHoursAreRebuiltAsTheRecordsThatWereStored)
         SCOPED_TRACE(kind);
         const int type = kind == BLOCK_ARCH_RZK04 ? 6 : kind == BLOCK_ARCH_RZK05S ? 2 : 7;
         const int dev = m_tree.AddDev(m_tree.AddNet(m_tree.AddObj(QString::number(kind), QString()),
-                                                    _PARAM_NET_DEV()),
-                                      QStringLiteral("9%1").arg(kind), static_cast<uint8_t>(type), 1);
+                                                    NamedNet()),
+                                      QStringLiteral("90000%1").arg(kind), static_cast<uint8_t>(type), 1);
         const CRZKDataItemArchBlock stored = ArchBlock(kind, 48, static_cast<uint8_t>(kind * 50));
         ASSERT_TRUE(m_db.SaveArchH(dev, &stored));
 

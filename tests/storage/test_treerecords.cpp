@@ -187,9 +187,9 @@ TEST_F(TreeTest, DevicesAreAddedChangedAndReadBack)
     ASSERT_TRUE(m_tree.LoadDev(id, ser, type, addr));
     EXPECT_EQ(ser + QString::number(type) + QString::number(addr), QStringLiteral("6543217247"));
 
-    // A clash with the database's own constraints leaves the row unchanged and the insert answers
-    // the newest device of that network.
-    EXPECT_EQ(m_tree.AddDev(net, QStringLiteral("654321"), 7, 5), id);
+    // A clash leaves the rows unchanged and the insert answers no id.
+    EXPECT_EQ(m_tree.AddDev(net, QStringLiteral("654321"), 7, 5), 0);
+    EXPECT_EQ(m_tree.GetLastError(), ETreeEditError::DevClash);
     EXPECT_EQ(Count("SELECT count(*) FROM t_dev;"), 1);
     EXPECT_FALSE(m_tree.LoadDev(id + 1, ser, type, addr));
 }
@@ -283,10 +283,15 @@ TEST_F(TreeTest, TreeReadingSkipsNamelessRowsWithEverythingBelow)
     const int obj = m_tree.AddObj(QStringLiteral("Объект"), QString());
     const int net = AddNet(obj, QStringLiteral("Сеть"));
     const int dev = m_tree.AddDev(net, QStringLiteral("123456"), 5, 200);
-    m_tree.AddDev(net, QString(), 5, 201);
-    const int hiddenObj = m_tree.AddObj(QString(), QString());
-    AddNet(hiddenObj, QStringLiteral("под безымянным объектом"));
-    const int hiddenNet = AddNet(obj, QString());
+    // Nameless rows, as another program or an older version may have left them: the store
+    // itself refuses to write them.
+    Exec(QStringLiteral("INSERT INTO t_dev(id_net_dev, ser_num, type_dev, num_net) VALUES(%1, '', 5, 201);")
+             .arg(net)
+             .toUtf8());
+    Exec("INSERT INTO t_obj_ctrl(name, comment_dop) VALUES('', '');");
+    AddNet(static_cast<int>(Count("SELECT max(id_obj_ctrl) FROM t_obj_ctrl;")), QStringLiteral("под безымянным объектом"));
+    Exec(QStringLiteral("INSERT INTO t_net_dev(id_obj_ctrl, name, modbus_mode) VALUES(%1, '', 1);").arg(obj).toUtf8());
+    const int hiddenNet = static_cast<int>(Count("SELECT max(id_net_dev) FROM t_net_dev;"));
     m_tree.AddDev(hiddenNet, QStringLiteral("777777"), 1, 1);
 
     const auto tree = m_tree.LoadTree();
@@ -351,7 +356,7 @@ TEST_F(TreeTest, DeletingAnObjectRemovesEverythingBelowIt)
         const int net = AddNet(obj, QStringLiteral("Сеть"), CONNECT_COM);
         m_tree.UpdateNet(net, Net(QStringLiteral("Сеть"), CONNECT_MODEM));
         m_tree.UpdateNet(net, Net(QStringLiteral("Сеть"), CONNECT_TCPIP));
-        const int dev = m_tree.AddDev(net, QStringLiteral("123456") + QString::fromUtf8(name), 1, 1);
+        const int dev = m_tree.AddDev(net, QStringLiteral("12345%1").arg(obj), 1, 1);
         for (const char* row : {
                  "INSERT INTO t_rzk04_cur_val(id_dev, time_shtamp, time_dev) VALUES(%1, 't', 't');",
                  "INSERT INTO t_rzk05_cur_val(id_dev, time_shtamp, time_dev) VALUES(%1, 't', 't');",
@@ -398,13 +403,13 @@ TEST_F(TreeTest, TaskRecordsOfOneDevice)
     _PARAM_NET_DEV net = Net(QStringLiteral("Сеть"), CONNECT_COM);
     net.com.num_com = 7;
     const int idNet = m_tree.AddNet(obj, net);
-    const int dev = m_tree.AddDev(idNet, QStringLiteral("0042"), 6, 33);
+    const int dev = m_tree.AddDev(idNet, QStringLiteral("000042"), 6, 33);
 
     _PARAM_NET_DEV_TASK task;
     ASSERT_TRUE(m_db.LoadDevTask(dev, task));
     EXPECT_TRUE(task.net == net);
     EXPECT_EQ(task.dev.id_dev, dev);
-    EXPECT_EQ(task.dev.ser_num, QStringLiteral("0042"));
+    EXPECT_EQ(task.dev.ser_num, QStringLiteral("000042"));
     EXPECT_EQ(task.dev.type_dev, 6);
     EXPECT_EQ(task.dev.num_net, 33);
     EXPECT_FALSE(m_db.LoadDevTask(dev + 1, task));

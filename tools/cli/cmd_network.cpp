@@ -1,8 +1,9 @@
-#include "cliwritelock.h"
+#include "treeeditexit.h"
 #include "commands.h"
 
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
+#include "storage/treeinput.h"
 
 #include <functional>
 
@@ -183,8 +184,8 @@ bool ApplyNetworkOptions(const CCliArgs& args, _PARAM_NET_DEV& net, QString& err
     }
     if (const auto name = args.Value(QStringLiteral("name")))
         net.name = name->trimmed();
-    if (net.name.isEmpty()) {
-        error = QStringLiteral("the network's name is empty");
+    if (!IsTreeNameValid(net.name)) {
+        error = QStringLiteral("the network's name is empty or holds a control character (line break, tab)");
         return false;
     }
     if (const auto mode = args.Value(QStringLiteral("mode"))) {
@@ -233,7 +234,7 @@ int NetworkAdd(CCliEnv& env, const CCliArgs& args)
     QString name, comment;
     if (!store.LoadObj(*objId, name, comment))
         return Fail(QStringLiteral("no object id %1").arg(*objId));
-    return RunLockedAdd(*db, [&] { return store.AddNet(*objId, net); });
+    return TreeAddExit(store, store.AddNet(*objId, net));
 }
 
 int NetworkSet(CCliEnv& env, const CCliArgs& args)
@@ -256,5 +257,5 @@ int NetworkSet(CCliEnv& env, const CCliArgs& args)
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
-    return RunLockedEdit(*db, [&] { store.UpdateNet(*netId, net); });
+    return TreeEditExit(store, store.UpdateNet(*netId, net));
 }

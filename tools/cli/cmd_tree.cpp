@@ -1,10 +1,11 @@
-#include "cliwritelock.h"
+#include "treeeditexit.h"
 #include "commands.h"
 
 #include "device/modeltable.h"
 #include "storage/dialogqueries.h"
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
+#include "storage/treeinput.h"
 
 #include <optional>
 
@@ -78,6 +79,13 @@ int FailClash(int type_dev, const QString& serial, unsigned address)
                     .arg(address));
 }
 
+int FailSerial()
+{
+    return Fail(QStringLiteral("--serial needs %1 to %2 characters and no control characters")
+                    .arg(kSerNumMinLength)
+                    .arg(kSerNumMaxLength));
+}
+
 // ---- objects ----
 
 int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
@@ -86,14 +94,16 @@ int RunObjectAdd(CCliEnv& env, const CCliArgs& args)
         return Fail(QStringLiteral("expected the object's name"));
     const QString name = args.Positional().front().trimmed();
     const QString comment = args.ValueOr(QStringLiteral("comment"), QString()).trimmed();
-    if (name.isEmpty())
-        return Fail(QStringLiteral("the object's name is empty"));
+    if (!IsTreeNameValid(name))
+        return Fail(QStringLiteral("the object's name is empty or holds a control character (line break, tab)"));
     CPrgSQLiteDBDKS* db = env.OpenDb(false);
     if (!db)
         return CLI_EXIT_FAILED;
-    if (CObjNameExistsQuery(db->GetDB()).IsObjNameExists(name))
+    CObjTreeStore store(*db);
+    const int id = store.AddObj(name, comment);
+    if (store.GetLastError() == ETreeEditError::NameTaken)
         return Fail(QStringLiteral("an object named \"%1\" exists already").arg(name));
-    return RunLockedAdd(*db, [&] { return CObjTreeStore(*db).AddObj(name, comment); });
+    return TreeAddExit(store, id);
 }
 
 int RunObjectSet(CCliEnv& env, const CCliArgs& args)
@@ -111,15 +121,16 @@ int RunObjectSet(CCliEnv& env, const CCliArgs& args)
         return Fail(QStringLiteral("no object with id %1").arg(*id));
     const QString newName = args.ValueOr(QStringLiteral("name"), name).trimmed();
     const QString newComment = args.ValueOr(QStringLiteral("comment"), comment).trimmed();
-    if (newName.isEmpty())
-        return Fail(QStringLiteral("the object's name is empty"));
-    if (CObjNameExistsQuery(db->GetDB(), *id).IsObjNameExists(newName))
-        return Fail(QStringLiteral("an object named \"%1\" exists already").arg(newName));
+    if (!IsTreeNameValid(newName))
+        return Fail(QStringLiteral("the object's name is empty or holds a control character (line break, tab)"));
     if (newName == name.trimmed() && newComment == comment.trimmed()) {
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
-    return RunLockedEdit(*db, [&] { store.UpdateObj(*id, newName, newComment); });
+    const bool done = store.UpdateObj(*id, newName, newComment);
+    if (store.GetLastError() == ETreeEditError::NameTaken)
+        return Fail(QStringLiteral("an object named \"%1\" exists already").arg(newName));
+    return TreeEditExit(store, done);
 }
 
 // Deletes an item; with dependent data only when --yes confirms the question.
@@ -149,8 +160,12 @@ int DeleteTreeItem(CCliEnv& env, const CCliArgs& args, int level, const QString&
         PrintErr(CObjTreeStore::GetDeleteQuestion(level));
         return Fail(QStringLiteral("not deleted; repeat with --yes to confirm"));
     }
-    if (!store.DeleteItem(level, *id, typeDev))
-        return Fail(QStringLiteral("%1 %2 could not be deleted").arg(what).arg(*id));
+    if (!store.DeleteItem(level, *id, typeDev)) {
+        const QString reason = store.GetLastError() == ETreeEditError::Database
+            ? store.GetLastErrorText() + QStringLiteral("; another program may be using the database")
+            : QStringLiteral("a device of an unknown model is not deleted");
+        return Fail(QStringLiteral("%1 %2 could not be deleted: %3").arg(what).arg(*id).arg(reason));
+    }
     return CLI_EXIT_OK;
 }
 
@@ -187,8 +202,8 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
     if (!netId)
         return CLI_EXIT_FAILED;
     const QString serial = args.ValueOr(QStringLiteral("serial"), QString()).trimmed();
-    if (serial.size() < 6)
-        return Fail(QStringLiteral("--serial needs at least 6 characters"));
+    if (!IsSerNumValid(serial))
+        return FailSerial();
     const auto model = ParseModel(args.ValueOr(QStringLiteral("model"), QString()));
     if (!model)
         return Fail(QStringLiteral("--model needs a model code 1..7 or a model name such as RZK-04M-03"));
@@ -202,9 +217,10 @@ int RunDeviceAdd(CCliEnv& env, const CCliArgs& args)
     const auto address = AddressOption(args, store.GetNewNetAddr(*netId));
     if (!address)
         return CLI_EXIT_FAILED;
-    if (CDevExistsQuery(db->GetDB(), *netId).IsDevExists(*address, serial, static_cast<uint8_t>(*model)))
+    const int id = store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address);
+    if (store.GetLastError() == ETreeEditError::DevClash)
         return FailClash(*model, serial, *address);
-    return RunLockedAdd(*db, [&] { return store.AddDev(*netId, serial, static_cast<uint8_t>(*model), *address); });
+    return TreeAddExit(store, id);
 }
 
 int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
@@ -228,15 +244,18 @@ int RunDeviceSet(CCliEnv& env, const CCliArgs& args)
     if (!changedAddress)
         return CLI_EXIT_FAILED;
     const uint8_t newAddress = *changedAddress;
-    if (newSerial.size() < 6)
-        return Fail(QStringLiteral("--serial needs at least 6 characters"));
+    if (!IsSerNumValid(newSerial))
+        return FailSerial();
     if (newSerial == serial && newAddress == address) {
         PrintErr(QStringLiteral("nothing changed"));
         return CLI_EXIT_OK;
     }
     if (CDevExistsQuery(db->GetDB(), netId, address, serial).IsDevExists(newAddress, newSerial, type))
         return FailClash(type, newSerial, newAddress);
-    return RunLockedEdit(*db, [&] { store.UpdateDev(*devId, newSerial, type, newAddress); });
+    const bool done = store.UpdateDev(*devId, newSerial, type, newAddress);
+    if (store.GetLastError() == ETreeEditError::DevClash)
+        return FailClash(type, newSerial, newAddress);
+    return TreeEditExit(store, done);
 }
 
 }  // namespace
@@ -273,7 +292,7 @@ std::vector<SCliCommand> TreeCommands()
          QStringLiteral("add a regulator to a network; prints its id"),
          QStringLiteral("MODEL is a code 1..7 or a name: RZK-04M-03 (1), RZK-05M-03 (2), RZK-04M-32 (3),\n"
                         "RZK-05M-32 (4), RZK-17M-32 (5), RZK-04P-03 (6), RZK-04M-36 (7).\n"
-                        "The serial number has at least 6 characters; the address is 1..247 (by default the\n"
+                        "The serial number has 6 to 10 characters; the address is 1..247 (by default the\n"
                         "next free one). A model and serial number pair, and an address within a network,\n"
                         "are unique."),
          {QStringLiteral("serial"), QStringLiteral("model"), QStringLiteral("address")}, {}, RunDeviceAdd},
