@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QWidget>
+
+class CChannelParamCOM;
+class CChannelParamModem;
+class CChannelParamTCPIP;
+class CComboBoxCOMports;
+class QComboBox;
+class QGridLayout;
+class QLineEdit;
+
+// A settings page of the network dialog: it loads its settings group, says whether its input
+// is complete and in range, and stores it back. Every edit and list change emits Changed.
+class CPageNetParam : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPageNetParam(QWidget* parent = nullptr);
+
+    virtual bool IsComplete() const = 0;
+
+signals:
+    void Changed();
+
+protected:
+    QComboBox* AddList(const QString& label, const QString& name, const QStringList& items);
+    CComboBoxCOMports* AddPortList(const QString& name);
+    QLineEdit* AddEdit(const QString& label, const QString& name, int maxLength);
+    void AddRow(const QString& label, QWidget* field);
+
+private:
+    QGridLayout* m_grid;
+};
+
+// "Параметры COM".
+class CPageParamCOM : public CPageNetParam
+{
+    Q_OBJECT
+
+public:
+    explicit CPageParamCOM(QWidget* parent = nullptr);
+
+    void Load(const CChannelParamCOM& com);
+    void Store(CChannelParamCOM& com) const;
+    bool IsComplete() const override;
+    CComboBoxCOMports* PortList() const { return m_port; }
+
+private:
+    CComboBoxCOMports* m_port;
+    QComboBox* m_baud;
+    QComboBox* m_parity;
+    QComboBox* m_stopBits;
+    QLineEdit* m_delAnsw;
+    QLineEdit* m_delBytesMax;
+};
+
+// "Параметры Модем".
+class CPageParamModem : public CPageNetParam
+{
+    Q_OBJECT
+
+public:
+    explicit CPageParamModem(QWidget* parent = nullptr);
+
+    void Load(const CChannelParamModem& modem);
+    void Store(CChannelParamModem& modem) const;
+    bool IsComplete() const override;
+    CComboBoxCOMports* PortList() const { return m_port; }
+
+private:
+    CComboBoxCOMports* m_port;
+    QComboBox* m_baud;
+    QComboBox* m_parity;
+    QComboBox* m_stopBits;
+    QLineEdit* m_delAnsw;
+    QLineEdit* m_delBytesMax;
+    QLineEdit* m_delRing;
+    QLineEdit* m_numTel;
+};
+
+// "Параметры TCP/IP".
+class CPageParamTCPIP : public CPageNetParam
+{
+    Q_OBJECT
+
+public:
+    explicit CPageParamTCPIP(QWidget* parent = nullptr);
+
+    void Load(const CChannelParamTCPIP& tcpip);
+    void Store(CChannelParamTCPIP& tcpip) const;
+    bool IsComplete() const override;
+
+private:
+    QLineEdit* m_ip;
+    QLineEdit* m_port;
+    QLineEdit* m_delOpen;
+    QLineEdit* m_delAnsw;
+    QLineEdit* m_delBytesMax;
+};

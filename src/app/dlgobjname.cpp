@@ -1,0 +1,75 @@
+#include "app/dlgobjname.h"
+
+#include "app/dlgcommon.h"
+#include "storage/dialogqueries.h"
+
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+CDlgObjName::CDlgObjName(SQLite3::CSQLiteDB& db, QWidget* parent)
+    : QDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db))
+{
+    Build({}, {});
+}
+
+CDlgObjName::CDlgObjName(SQLite3::CSQLiteDB& db, int idObj, const QString& name, const QString& comment,
+                         QWidget* parent)
+    : QDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db, idObj)), m_changing(true),
+      m_storedName(name), m_storedComment(comment)
+{
+    Build(name, comment);
+}
+
+CDlgObjName::~CDlgObjName() = default;
+
+void CDlgObjName::Build(const QString& name, const QString& comment)
+{
+    setWindowTitle(QStringLiteral("Данные объекта учёта"));
+    m_editName = new QLineEdit(name, this);
+    m_editComment = new QPlainTextEdit(comment, this);
+    m_editComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_editComment->setTabChangesFocus(true);
+    m_editComment->setMinimumSize(320, 90);
+    auto* buttons = MakeOkCancelButtons(this);
+    m_ok = buttons->button(QDialogButtonBox::Ok);
+
+    auto* grid = new QGridLayout(this);
+    auto* labelName = new QLabel(QStringLiteral("Название объекта"), this);
+    auto* labelComment = new QLabel(QStringLiteral("Дополнительная информация"), this);
+    labelName->setBuddy(m_editName);
+    labelComment->setBuddy(m_editComment);
+    grid->addWidget(labelName, 0, 0);
+    grid->addWidget(m_editName, 0, 1);
+    grid->addWidget(labelComment, 1, 0, Qt::AlignTop);
+    grid->addWidget(m_editComment, 1, 1);
+    grid->addWidget(buttons, 2, 0, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    connect(m_editName, &QLineEdit::textChanged, this, &CDlgObjName::UpdateOKState);
+    connect(m_editComment, &QPlainTextEdit::textChanged, this, &CDlgObjName::UpdateOKState);
+    UpdateOKState();
+}
+
+void CDlgObjName::UpdateOKState()
+{
+    const QString name = m_editName->text().trimmed();
+    bool ok = !name.isEmpty() && !m_nameQuery->IsObjNameExists(name);
+    if (ok && m_changing) {
+        const QString comment = m_editComment->toPlainText().trimmed();
+        ok = name != m_storedName || comment != m_storedComment;
+    }
+    m_ok->setEnabled(ok);
+}
+
+void CDlgObjName::accept()
+{
+    if (!m_ok->isEnabled())
+        return;
+    m_name = m_editName->text().trimmed();
+    m_comment = m_editComment->toPlainText().trimmed();
+    QDialog::accept();
+}
