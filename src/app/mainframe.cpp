@@ -4,6 +4,7 @@
 #include "app/appsettings.h"
 #include "app/commandicons.h"
 #include "app/commandids.h"
+#include "app/objctrlview_frame.h"
 #include "app/outputwnd.h"
 #include "app/windowsdlg.h"
 #include "documents/childframe.h"
@@ -63,6 +64,7 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
 
     CreateActions();
     CreatePanes();
+    InstallObjCtrlView(*this);
     CreateRibbon();
     CreateStatusBar();
     BindShellCommands();

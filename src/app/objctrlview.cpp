@@ -23,7 +23,8 @@ CObjCtrlView::CObjCtrlView(CGuiMessageSink& sink, CDialogRunner& dialogs, QWidge
     CreateToolBar();
 
     connect(m_tree, &CTreeCtrlObjCtrl::CountChanged, this, [this](int level, int count) {
-        if (level == 2)
+        // A reload reports its count once, at its end.
+        if (level == 2 && !m_loading)
             emit DevCountChanged(count);
     });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjCtrlView::UpdateCommandStates);
@@ -32,7 +33,11 @@ CObjCtrlView::CObjCtrlView(CGuiMessageSink& sink, CDialogRunner& dialogs, QWidge
     UpdateCommandStates();
 }
 
-CObjCtrlView::~CObjCtrlView() = default;
+CObjCtrlView::~CObjCtrlView()
+{
+    // The tree outlives this part of the pane by a moment; it must not call back into it.
+    m_tree->disconnect(this);
+}
 
 void CObjCtrlView::Bind(int id, const QString& text, const QString& prompt, void (CObjCtrlView::*handler)())
 {
@@ -107,6 +112,8 @@ QAction* CObjCtrlView::Action(int id) const
 void CObjCtrlView::SetDatabase(CPrgSQLiteDBDKS* db)
 {
     m_db = db;
+    if (!IsDbOpen() && m_tree->topLevelItemCount() > 0)
+        LoadTree();
     UpdateCommandStates();
 }
 
@@ -153,6 +160,8 @@ void CObjCtrlView::UpdateCommandStates()
 
 void CObjCtrlView::LoadTree()
 {
+    const int devicesBefore = GetDevCount();
+    m_loading = true;
     m_tree->setUpdatesEnabled(false);
     m_tree->DeleteAllItems();
     if (IsDbOpen()) {
@@ -173,6 +182,9 @@ void CObjCtrlView::LoadTree()
         }
     }
     m_tree->setUpdatesEnabled(true);
+    m_loading = false;
+    if (GetDevCount() != devicesBefore)
+        emit DevCountChanged(GetDevCount());
     UpdateCommandStates();
 }
 

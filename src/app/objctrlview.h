@@ -42,7 +42,7 @@ public:
     CObjCtrlView(CGuiMessageSink& sink, CDialogRunner& dialogs, QWidget* parent = nullptr);
     ~CObjCtrlView() override;
 
-    // The database the pane works on; null or closed means none.
+    // The database the pane works on; null or closed means none, and empties the tree.
     void SetDatabase(CPrgSQLiteDBDKS* db);
     void SetOpenDeviceHandler(OpenDeviceHandler handler);
     void SetCloseDevicesHandler(CloseDevicesHandler handler);
@@ -105,4 +105,5 @@ private:
     CViewTreeObjCtrl* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::map<int, QAction*> m_actions;
+    bool m_loading = false;
 };

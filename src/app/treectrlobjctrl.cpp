@@ -44,6 +44,7 @@ CTreeCtrlObjCtrl::~CTreeCtrlObjCtrl()
 {
     // The items must go while the index they report to still exists.
     m_destroying = true;
+    blockSignals(true);
     clear();
 }
 

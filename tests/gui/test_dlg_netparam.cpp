@@ -327,7 +327,10 @@ TEST_F(DlgNetParamTest, ARefreshKeepsTheSelectedPort)
     list.SelectPort(2);
     list.SelectPort(1);
     EXPECT_EQ(list.GetSelPortNum(), 2u);
+    // When the selected port leaves, the first one is selected.
     third = Plug(1);
+    list.RefreshPorts();
+    list.SelectPort(12);
     second.reset();
     list.RefreshPorts();
     EXPECT_EQ(list.GetSelPortNum(), 1u);

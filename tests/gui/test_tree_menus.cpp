@@ -49,7 +49,7 @@ protected:
     }
     void MenuKey()
     {
-        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5));
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(5, 5), Tree().mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(&Tree(), &menu);
     }
     void DoubleClick(const QPoint& at)

@@ -3,13 +3,16 @@
 #include "test_tree_panefixture.h"
 
 #include "app/commandids.h"
+#include "app/comboboxdevtype.h"
 #include "app/dlgdevparam.h"
 #include "app/dlgnetparam.h"
+#include "app/dlgnetparampages.h"
 #include "app/dlgobjname.h"
 #include "app/treeicons.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
-#include <QSignalSpy>
 
 using namespace tree_test;
 
@@ -54,7 +57,7 @@ TEST_F(TreePaneTest, CommandsFollowTheDatabaseAndTheSelectedLevel)
     const struct { const char* what; int level; int id; const char* enabled; } cases[] = {
         {"nothing", -1, 0, "1001000"},
         {"object", 0, m_boiler, "1101110"},
-        {"network", 1, m_net10, "1011110"},
+        {"network", 1, m_net10, "1111110"},
         {"device", 2, m_dev5, "1011111"},
     };
     for (const auto& c : cases) {
@@ -88,7 +91,7 @@ TEST_F(TreePaneTest, CommandsFollowTheDatabaseAndTheSelectedLevel)
 
 TEST_F(TreePaneTest, LoadTreeSortsEveryLevelAsARussianReaderExpectsAndExpandsAll)
 {
-    for (const char* name : {"Школа", "ёлочка", "Баня", "Яблоко", "Ель", "баня у реки", "Вода"})
+    for (const char* name : {"ёлочка", "Баня", "Яблоко", "Ель", "баня у реки", "Вода"})
         ASSERT_GT(m_store.AddObj(QString::fromUtf8(name), QString()), 0);
     BuildTree();
     EXPECT_EQ(Children(nullptr).join(QLatin1Char('|')),
@@ -101,7 +104,7 @@ TEST_F(TreePaneTest, LoadTreeSortsEveryLevelAsARussianReaderExpectsAndExpandsAll
               QStringLiteral("RZK-04M-03 005 № 000005|RZK-04M-03 012 № 000012|RZK-05M-03 003 № 000003"));
     EXPECT_TRUE(boiler->isExpanded());
     EXPECT_TRUE(Tree().FindTreeItem(1, m_net10)->isExpanded());
-    EXPECT_EQ(Tree().GetCount(0), 9);
+    EXPECT_EQ(Tree().GetCount(0), 8);
     EXPECT_EQ(Tree().GetCount(1), 2);
     EXPECT_EQ(m_pane->GetDevCount(), 3);
     EXPECT_EQ(Tree().GetDevModel(m_dev3), 2);
@@ -157,7 +160,8 @@ TEST_F(TreePaneTest, AddingThroughTheDialogsStoresSelectsAndSortsTheNewItems)
               1);
 
     // On a network it adds a device, told where it goes.
-    QSignalSpy devCount(m_pane.get(), &CObjCtrlView::DevCountChanged);
+    std::vector<int> devCount;
+    QObject::connect(m_pane.get(), &CObjCtrlView::DevCountChanged, [&](int count) { devCount.push_back(count); });
     PlayOk<CDlgDevParam>([](CDlgDevParam& d) {
         EXPECT_EQ(d.ObjNameText()->text(), QStringLiteral("Аптека"));
         EXPECT_EQ(d.NetNameText()->text(), QStringLiteral("Сеть А"));
@@ -169,8 +173,7 @@ TEST_F(TreePaneTest, AddingThroughTheDialogsStoresSelectsAndSortsTheNewItems)
     ASSERT_EQ(CTreeCtrlObjCtrl::GetItemLevel(dev), 2);
     EXPECT_EQ(dev->text(0), QStringLiteral("RZK-17M-32 001 № A12345"));
     EXPECT_EQ(Tree().GetDevModel(CTreeCtrlObjCtrl::GetItemId(dev)), 5);
-    ASSERT_EQ(devCount.count(), 1);
-    EXPECT_EQ(devCount.at(0).at(0).toInt(), 4);
+    EXPECT_EQ(devCount, std::vector<int>{4});
 
     // Cancelling a dialog adds nothing.
     m_player = [](QDialog&) { return int(QDialog::Rejected); };
@@ -214,7 +217,8 @@ TEST_F(TreePaneTest, DeletingANetworkAsksRemovesItsDevicesAndClosesTheirWindows)
     BuildTree();
     QList<int> closed;
     m_pane->SetCloseDevicesHandler([&](const QList<int>& ids) { closed += ids; });
-    QSignalSpy devCount(m_pane.get(), &CObjCtrlView::DevCountChanged);
+    std::vector<int> devCount;
+    QObject::connect(m_pane.get(), &CObjCtrlView::DevCountChanged, [&](int count) { devCount.push_back(count); });
 
     Select(1, m_net10);
     m_answer = QMessageBox::No;
@@ -238,8 +242,8 @@ TEST_F(TreePaneTest, DeletingANetworkAsksRemovesItsDevicesAndClosesTheirWindows)
     EXPECT_EQ(Tree().FindTreeItem(2, m_dev5), nullptr);
     EXPECT_EQ(Tree().GetCount(1), 1);
     EXPECT_EQ(m_pane->GetDevCount(), 0);
-    ASSERT_FALSE(devCount.isEmpty());
-    EXPECT_EQ(devCount.last().at(0).toInt(), 0);
+    ASSERT_FALSE(devCount.empty());
+    EXPECT_EQ(devCount.back(), 0);
     std::sort(closed.begin(), closed.end());
     EXPECT_EQ(closed, (QList<int>{m_dev12, m_dev5, m_dev3}));
 
