@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -33,6 +34,16 @@ public:
         lineEdit()->setMaxLength(2);
         setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
     }
+
+    QSize sizeHint() const override
+    {
+        // Two digits and the arrows, as a spin box of 0 to 50 would be.
+        QSpinBox model;
+        model.setRange(0, MAX_REPEATS);
+        model.setFont(font());
+        return model.sizeHint().expandedTo(QSize(model.fontMetrics().horizontalAdvance(QStringLiteral("000")), 0));
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
 
     void stepBy(int steps) override
     {
@@ -82,7 +93,6 @@ void CDlgNetParam::Build()
     setWindowTitle(QStringLiteral("Параметры сети приборов"));
     m_editName = new QLineEdit(this);
     m_repeats = new CRepeatsUpDown(this);
-    m_repeats->setMaximumWidth(m_repeats->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 40);
     m_listMode = new QComboBox(this);
     m_listMode->addItems({QStringLiteral("ASCII"), QStringLiteral("RTU")});
     m_listKind = new QComboBox(this);

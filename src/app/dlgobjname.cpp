@@ -33,7 +33,9 @@ void CDlgObjName::Build(const QString& name, const QString& comment)
     m_editComment = new QPlainTextEdit(comment, this);
     m_editComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editComment->setTabChangesFocus(true);
-    m_editComment->setMinimumSize(320, 90);
+    // Room for four lines; the dialog may be made larger.
+    m_editComment->setMinimumWidth(320);
+    m_editComment->setFixedHeight(m_editComment->fontMetrics().lineSpacing() * 4 + 2 * m_editComment->frameWidth() + 8);
     auto* buttons = MakeOkCancelButtons(this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
 

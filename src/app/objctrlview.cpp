@@ -165,6 +165,7 @@ void CObjCtrlView::LoadTree()
     m_tree->setUpdatesEnabled(false);
     m_tree->DeleteAllItems();
     if (IsDbOpen()) {
+        m_tree->BeginBulkLoad();
         CObjTreeStore store(*m_db);
         for (const CTreeObjItem& obj : store.LoadTree()) {
             QTreeWidgetItem* objItem = m_tree->AddTreeItem(obj.name, obj.id_obj_ctrl, 0, nullptr, 0);
@@ -176,10 +177,10 @@ void CObjCtrlView::LoadTree()
                     continue;
                 for (const CTreeDevItem& dev : net.devices)
                     m_tree->AddDevItem(dev.num_net, dev.ser_num, dev.type_dev, dev.id_dev, net.id_net_dev);
-                netItem->setExpanded(true);
             }
-            objItem->setExpanded(true);
         }
+        // Every object and network shown expanded.
+        m_tree->EndBulkLoad();
     }
     m_tree->setUpdatesEnabled(true);
     m_loading = false;

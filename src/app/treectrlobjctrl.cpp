@@ -3,8 +3,11 @@
 #include "app/treeicons.h"
 #include "device/modeltable.h"
 
+#include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 // An item that tells its tree when it goes, so the index and the counters follow deletions
 // however they happen. The level is kept because a deleted item's ancestors may be gone first.
@@ -38,6 +41,9 @@ CTreeCtrlObjCtrl::CTreeCtrlObjCtrl(QWidget* parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformRowHeights(true);
     setIconSize(QSize(16, 16));
+    // Long names scroll sideways instead of being cut short.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
 }
 
 CTreeCtrlObjCtrl::~CTreeCtrlObjCtrl()
@@ -86,7 +92,10 @@ QTreeWidgetItem* CTreeCtrlObjCtrl::AddTreeItem(const QString& text, int id, int 
     item->setData(0, ROLE_ID, id);
     SetItemImage(item, GetItemImage(level, true, true));
     m_index.insert(key, {item, value});
-    parent->insertChild(SortedPosition(parent, text), item);
+    if (m_bulkLoad && parent == invisibleRootItem())
+        m_pendingTop.append(item);
+    else
+        parent->insertChild(SortedPosition(parent, text), item);
     if (level >= 0 && level < LEVEL_COUNT)
         emit CountChanged(level, ++m_count[level]);
     return item;
@@ -193,6 +202,27 @@ QList<int> CTreeCtrlObjCtrl::CollectDevIds(QTreeWidgetItem* item) const
     for (int i = 0; i < item->childCount(); ++i)
         ids << CollectDevIds(item->child(i));
     return ids;
+}
+
+void CTreeCtrlObjCtrl::BeginBulkLoad()
+{
+    m_bulkLoad = true;
+}
+
+void CTreeCtrlObjCtrl::EndBulkLoad()
+{
+    m_bulkLoad = false;
+    QList<QTreeWidgetItem*> pending;
+    pending.swap(m_pendingTop);
+    std::stable_sort(pending.begin(), pending.end(),
+                     [this](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return LessByText(a->text(0), b->text(0)); });
+    if (topLevelItemCount() == 0) {
+        addTopLevelItems(pending);
+    } else {
+        for (QTreeWidgetItem* item : pending)
+            invisibleRootItem()->insertChild(SortedPosition(invisibleRootItem(), item->text(0)), item);
+    }
+    expandAll();
 }
 
 void CTreeCtrlObjCtrl::DeleteTreeItem(QTreeWidgetItem* item)

@@ -62,6 +62,11 @@ public:
     // The ids of every device at or below the item.
     QList<int> CollectDevIds(QTreeWidgetItem* item) const;
 
+    // While a bulk load runs, new objects (and everything added under them) are built apart
+    // from the tree and join it, sorted and fully expanded, when the load ends.
+    void BeginBulkLoad();
+    void EndBulkLoad();
+
     void DeleteTreeItem(QTreeWidgetItem* item);
     void DeleteAllItems();
     // Sorts the children of the item (null: the objects) by text; expansion and selection stay.
@@ -82,6 +87,8 @@ private:
     int SortedPosition(QTreeWidgetItem* parent, const QString& text) const;
 
     QHash<quint64, _TREE_ITEM_DATA> m_index;
+    bool m_bulkLoad = false;
+    QList<QTreeWidgetItem*> m_pendingTop;
     std::array<int, LEVEL_COUNT> m_count{};
     std::array<QIcon, 6> m_images;
     QCollator m_collator;
