@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
 #include <QPushButton>
 
 std::optional<qlonglong> ParseNumberText(const QString& text, qlonglong min, qlonglong max)
@@ -28,4 +30,15 @@ QDialogButtonBox* MakeOkCancelButtons(QDialog* dialog)
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return buttons;
+}
+
+int AddLabeledRows(QGridLayout* grid, int row, std::initializer_list<SLabeledField> rows)
+{
+    for (const SLabeledField& entry : rows) {
+        auto* text = new QLabel(entry.label, grid->parentWidget());
+        text->setBuddy(entry.field);
+        grid->addWidget(text, row, 0);
+        grid->addWidget(entry.field, row++, 1);
+    }
+    return row;
 }

@@ -72,18 +72,10 @@ void CDlgDevParam::Build(const QString& objName, const QString& netName)
     auto* grid = new QGridLayout(this);
     grid->addWidget(m_textObj, 0, 0, 1, 2);
     grid->addWidget(m_textNet, 1, 0, 1, 2);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Тип устройства", m_listType},
-        {"Серийный номер устройства", m_editSerNum},
-        {"Сетевой адрес", m_editNumNet},
-    };
-    int row = 2;
-    for (const auto& [label, field] : rows) {
-        auto* text = new QLabel(QString::fromUtf8(label), this);
-        text->setBuddy(field);
-        grid->addWidget(text, row, 0);
-        grid->addWidget(field, row++, 1);
-    }
+    const int row = AddLabeledRows(grid, 2,
+                                   {{QStringLiteral("Тип устройства"), m_listType},
+                                    {QStringLiteral("Серийный номер устройства"), m_editSerNum},
+                                    {QStringLiteral("Сетевой адрес"), m_editNumNet}});
     grid->setColumnStretch(1, 1);
     grid->addWidget(buttons, row, 0, 1, 2);
 

@@ -110,23 +110,16 @@ void CDlgNetParam::Build()
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
     auto* grid = new QGridLayout;
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"Название сети", m_editName},
-        {"Количество повторов", m_repeats},
-        {"Режим передачи", m_listMode},
-        {"Текущий тип соединения", m_listKind},
-    };
-    int row = 0;
-    for (const auto& [label, field] : rows) {
-        auto* text = new QLabel(QString::fromUtf8(label), this);
-        text->setBuddy(field);
-        grid->addWidget(text, row, 0);
-        grid->addWidget(field, row++, 1, field == m_repeats ? Qt::AlignLeft : Qt::Alignment());
-    }
-    grid->setColumnStretch(1, 1);
-    m_editName->setMinimumWidth(260);
     auto* column = new QVBoxLayout(this);
     column->addLayout(grid);
+    AddLabeledRows(grid, 0,
+                   {{QStringLiteral("Название сети"), m_editName},
+                    {QStringLiteral("Количество повторов"), m_repeats},
+                    {QStringLiteral("Режим передачи"), m_listMode},
+                    {QStringLiteral("Текущий тип соединения"), m_listKind}});
+    grid->setAlignment(m_repeats, Qt::AlignLeft);
+    grid->setColumnStretch(1, 1);
+    m_editName->setMinimumWidth(260);
     column->addWidget(m_sheet, 1);
     column->addWidget(buttons);
 }

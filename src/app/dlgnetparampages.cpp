@@ -11,47 +11,16 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
 
 namespace {
 
-constexpr std::array<uint32_t, 4> COM_BAUDS{2400, 9600, 19200, 115200};
-constexpr std::array<uint32_t, 8> MODEM_BAUDS{300, 600, 1200, 2400, 4800, 9600, 19200, 38400};
-constexpr int COM_BAUD_OTHER = 3;    // 115200
-constexpr int MODEM_BAUD_OTHER = 5;  // 9600
 constexpr qlonglong MAX_DELAY = 60000;
 constexpr qlonglong MAX_MODEM_DELAY = 300000;
-
-template <std::size_t N>
-QStringList BaudTexts(const std::array<uint32_t, N>& bauds)
-{
-    QStringList texts;
-    for (const uint32_t baud : bauds)
-        texts << QString::number(baud);
-    return texts;
-}
-
-template <std::size_t N>
-int BaudIndex(const std::array<uint32_t, N>& bauds, uint32_t baud, int other)
-{
-    const auto it = std::find(bauds.begin(), bauds.end(), baud);
-    return it == bauds.end() ? other : static_cast<int>(std::distance(bauds.begin(), it));
-}
-
-QStringList ParityTexts()
-{
-    return {QStringLiteral("Нет"), QStringLiteral("Нечет"), QStringLiteral("Чет")};
-}
 
 bool InRange(const QLineEdit* edit, qlonglong max)
 {
     return ParseNumberText(edit->text(), 0, max).has_value();
-}
-
-bool HasPort(const CComboBoxCOMports* list)
-{
-    return list->count() > 0 && list->GetSelPortNum() != 0;
 }
 
 template <typename T>
@@ -72,11 +41,7 @@ CPageNetParam::CPageNetParam(QWidget* parent) : QWidget(parent), m_grid(new QGri
 
 void CPageNetParam::AddRow(const QString& label, QWidget* field)
 {
-    const int row = m_grid->rowCount();
-    auto* text = new QLabel(label, this);
-    text->setBuddy(field);
-    m_grid->addWidget(text, row, 0);
-    m_grid->addWidget(field, row, 1);
+    AddLabeledRows(m_grid, m_grid->rowCount(), {{label, field}});
 }
 
 QComboBox* CPageNetParam::AddList(const QString& label, const QString& name, const QStringList& items)
@@ -109,50 +74,68 @@ QLineEdit* CPageNetParam::AddEdit(const QString& label, const QString& name, int
     return edit;
 }
 
+CPageSerialParam::CPageSerialParam(const Spec& spec, QWidget* parent)
+    : CPageNetParam(parent), m_stopBits(nullptr), m_spec(spec), m_port(AddPortList(QStringLiteral("listPort")))
+{
+    QStringList bauds;
+    for (const uint32_t baud : m_spec.bauds)
+        bauds << QString::number(baud);
+    m_baud = AddList(QStringLiteral("Скорость обмена"), QStringLiteral("listBaud"), bauds);
+    m_parity = AddList(QStringLiteral("Вид паритета"), QStringLiteral("listParity"),
+                       {QStringLiteral("Нет"), QStringLiteral("Нечет"), QStringLiteral("Чет")});
+    m_stopBits = AddList(QStringLiteral("Число стоповых бит"), QStringLiteral("listStopBits"), m_spec.stopBits);
+    m_delAnsw = AddEdit(QStringLiteral("Время ожидания ответа, мс"), QStringLiteral("editDelAnsw"), m_spec.delAnswLength);
+    m_delBytesMax = AddEdit(QStringLiteral("Интервал между байтами, мс"), QStringLiteral("editDelBytesMax"), 5);
+}
+
+void CPageSerialParam::LoadSerial(const CChannelParamCOM& com)
+{
+    m_delAnsw->setText(QString::number(com.del_answ));
+    m_delBytesMax->setText(QString::number(com.del_bytes_max));
+    const auto baud = std::find(m_spec.bauds.begin(), m_spec.bauds.end(), com.baud);
+    m_baud->setCurrentIndex(baud == m_spec.bauds.end() ? m_spec.baudOther
+                                                       : static_cast<int>(std::distance(m_spec.bauds.begin(), baud)));
+    m_parity->setCurrentIndex(std::min<int>(com.paritet, 2));
+    m_port->SelectPort(com.num_com);
+}
+
+void CPageSerialParam::StoreSerial(CChannelParamCOM& com) const
+{
+    com.num_com = static_cast<uint8_t>(m_port->GetSelPortNum());
+    com.baud = m_spec.bauds[static_cast<std::size_t>(std::max(m_baud->currentIndex(), 0))];
+    com.paritet = static_cast<uint8_t>(std::max(m_parity->currentIndex(), 0));
+    com.del_answ = EditValue<uint32_t>(m_delAnsw);
+    com.del_bytes_max = EditValue<uint16_t>(m_delBytesMax);
+}
+
+bool CPageSerialParam::IsSerialComplete() const
+{
+    return m_port->count() > 0 && m_port->GetSelPortNum() != 0 && InRange(m_delAnsw, m_spec.delAnswMax)
+        && InRange(m_delBytesMax, MAX_DELAY);
+}
+
 CPageParamCOM::CPageParamCOM(QWidget* parent)
-    : CPageNetParam(parent), m_port(AddPortList(QStringLiteral("listPort"))),
-      m_baud(AddList(QStringLiteral("Скорость обмена"), QStringLiteral("listBaud"), BaudTexts(COM_BAUDS))),
-      m_parity(AddList(QStringLiteral("Вид паритета"), QStringLiteral("listParity"), ParityTexts())),
-      m_stopBits(AddList(QStringLiteral("Число стоповых бит"), QStringLiteral("listStopBits"),
-                         {QStringLiteral("1"), QStringLiteral("2")})),
-      m_delAnsw(AddEdit(QStringLiteral("Время ожидания ответа, мс"), QStringLiteral("editDelAnsw"), 5)),
-      m_delBytesMax(AddEdit(QStringLiteral("Интервал между байтами, мс"), QStringLiteral("editDelBytesMax"), 5))
+    : CPageSerialParam({{2400, 9600, 19200, 115200}, 3, {QStringLiteral("1"), QStringLiteral("2")}, 5, MAX_DELAY},
+                       parent)
 {
 }
 
 void CPageParamCOM::Load(const CChannelParamCOM& com)
 {
-    m_delAnsw->setText(QString::number(com.del_answ));
-    m_delBytesMax->setText(QString::number(com.del_bytes_max));
-    m_baud->setCurrentIndex(BaudIndex(COM_BAUDS, com.baud, COM_BAUD_OTHER));
-    m_parity->setCurrentIndex(std::min<int>(com.paritet, 2));
+    LoadSerial(com);
     m_stopBits->setCurrentIndex(com.stop_bits == 2 ? 1 : 0);
-    m_port->SelectPort(com.num_com);
 }
 
 void CPageParamCOM::Store(CChannelParamCOM& com) const
 {
-    com.num_com = static_cast<uint8_t>(m_port->GetSelPortNum());
-    com.baud = COM_BAUDS[static_cast<std::size_t>(std::max(m_baud->currentIndex(), 0))];
-    com.paritet = static_cast<uint8_t>(std::max(m_parity->currentIndex(), 0));
+    StoreSerial(com);
     com.stop_bits = m_stopBits->currentIndex() == 1 ? 2 : 0;
-    com.del_answ = EditValue<uint32_t>(m_delAnsw);
-    com.del_bytes_max = EditValue<uint16_t>(m_delBytesMax);
-}
-
-bool CPageParamCOM::IsComplete() const
-{
-    return HasPort(m_port) && InRange(m_delAnsw, MAX_DELAY) && InRange(m_delBytesMax, MAX_DELAY);
 }
 
 CPageParamModem::CPageParamModem(QWidget* parent)
-    : CPageNetParam(parent), m_port(AddPortList(QStringLiteral("listPort"))),
-      m_baud(AddList(QStringLiteral("Скорость обмена"), QStringLiteral("listBaud"), BaudTexts(MODEM_BAUDS))),
-      m_parity(AddList(QStringLiteral("Вид паритета"), QStringLiteral("listParity"), ParityTexts())),
-      m_stopBits(AddList(QStringLiteral("Число стоповых бит"), QStringLiteral("listStopBits"),
-                         {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")})),
-      m_delAnsw(AddEdit(QStringLiteral("Время ожидания ответа, мс"), QStringLiteral("editDelAnsw"), 6)),
-      m_delBytesMax(AddEdit(QStringLiteral("Интервал между байтами, мс"), QStringLiteral("editDelBytesMax"), 5)),
+    : CPageSerialParam({{300, 600, 1200, 2400, 4800, 9600, 19200, 38400}, 5,
+                        {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 6, MAX_MODEM_DELAY},
+                       parent),
       m_delRing(AddEdit(QStringLiteral("Время ожидания соединения, мс"), QStringLiteral("editDelRing"), 6)),
       m_numTel(AddEdit(QStringLiteral("Номер телефона"), QStringLiteral("editNumTel"), 20))
 {
@@ -160,32 +143,23 @@ CPageParamModem::CPageParamModem(QWidget* parent)
 
 void CPageParamModem::Load(const CChannelParamModem& modem)
 {
-    m_delAnsw->setText(QString::number(modem.del_answ));
-    m_delBytesMax->setText(QString::number(modem.del_bytes_max));
+    LoadSerial(modem);
+    m_stopBits->setCurrentIndex(std::min<int>(modem.stop_bits, 2));
     m_delRing->setText(QString::number(modem.del_ring));
     m_numTel->setText(modem.num_tel);
-    m_baud->setCurrentIndex(BaudIndex(MODEM_BAUDS, modem.baud, MODEM_BAUD_OTHER));
-    m_parity->setCurrentIndex(std::min<int>(modem.paritet, 2));
-    m_stopBits->setCurrentIndex(std::min<int>(modem.stop_bits, 2));
-    m_port->SelectPort(modem.num_com);
 }
 
 void CPageParamModem::Store(CChannelParamModem& modem) const
 {
-    modem.num_com = static_cast<uint8_t>(m_port->GetSelPortNum());
-    modem.baud = MODEM_BAUDS[static_cast<std::size_t>(std::max(m_baud->currentIndex(), 0))];
-    modem.paritet = static_cast<uint8_t>(std::max(m_parity->currentIndex(), 0));
+    StoreSerial(modem);
     modem.stop_bits = static_cast<uint8_t>(std::max(m_stopBits->currentIndex(), 0));
-    modem.del_answ = EditValue<uint32_t>(m_delAnsw);
-    modem.del_bytes_max = EditValue<uint16_t>(m_delBytesMax);
     modem.del_ring = EditValue<uint32_t>(m_delRing);
     modem.num_tel = m_numTel->text().trimmed();
 }
 
 bool CPageParamModem::IsComplete() const
 {
-    return HasPort(m_port) && InRange(m_delAnsw, MAX_MODEM_DELAY) && InRange(m_delBytesMax, MAX_DELAY)
-        && InRange(m_delRing, MAX_MODEM_DELAY) && !m_numTel->text().trimmed().isEmpty();
+    return IsSerialComplete() && InRange(m_delRing, MAX_MODEM_DELAY) && !m_numTel->text().trimmed().isEmpty();
 }
 
 CPageParamTCPIP::CPageParamTCPIP(QWidget* parent)

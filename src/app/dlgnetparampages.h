@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 class CChannelParamCOM;
 class CChannelParamModem;
@@ -34,8 +38,45 @@ private:
     QGridLayout* m_grid;
 };
 
+// The settings of a serial line, on the serial page and at the head of the modem page.
+class CPageSerialParam : public CPageNetParam
+{
+    Q_OBJECT
+
+public:
+    CComboBoxCOMports* PortList() const { return m_port; }
+
+protected:
+    // What differs between the two pages: the speeds offered (and the one shown for any other
+    // stored speed), the stop bit texts, and the answer timeout's length and maximum.
+    struct Spec
+    {
+        std::vector<uint32_t> bauds;
+        int baudOther;
+        QStringList stopBits;
+        int delAnswLength;
+        qlonglong delAnswMax;
+    };
+    CPageSerialParam(const Spec& spec, QWidget* parent);
+
+    // The serial group without the stop bits, which each page maps its own way.
+    void LoadSerial(const CChannelParamCOM& com);
+    void StoreSerial(CChannelParamCOM& com) const;
+    bool IsSerialComplete() const;
+
+    QComboBox* m_stopBits;
+
+private:
+    Spec m_spec;
+    CComboBoxCOMports* m_port;
+    QComboBox* m_baud;
+    QComboBox* m_parity;
+    QLineEdit* m_delAnsw;
+    QLineEdit* m_delBytesMax;
+};
+
 // "Параметры COM".
-class CPageParamCOM : public CPageNetParam
+class CPageParamCOM : public CPageSerialParam
 {
     Q_OBJECT
 
@@ -44,20 +85,11 @@ public:
 
     void Load(const CChannelParamCOM& com);
     void Store(CChannelParamCOM& com) const;
-    bool IsComplete() const override;
-    CComboBoxCOMports* PortList() const { return m_port; }
-
-private:
-    CComboBoxCOMports* m_port;
-    QComboBox* m_baud;
-    QComboBox* m_parity;
-    QComboBox* m_stopBits;
-    QLineEdit* m_delAnsw;
-    QLineEdit* m_delBytesMax;
+    bool IsComplete() const override { return IsSerialComplete(); }
 };
 
 // "Параметры Модем".
-class CPageParamModem : public CPageNetParam
+class CPageParamModem : public CPageSerialParam
 {
     Q_OBJECT
 
@@ -67,15 +99,8 @@ public:
     void Load(const CChannelParamModem& modem);
     void Store(CChannelParamModem& modem) const;
     bool IsComplete() const override;
-    CComboBoxCOMports* PortList() const { return m_port; }
 
 private:
-    CComboBoxCOMports* m_port;
-    QComboBox* m_baud;
-    QComboBox* m_parity;
-    QComboBox* m_stopBits;
-    QLineEdit* m_delAnsw;
-    QLineEdit* m_delBytesMax;
     QLineEdit* m_delRing;
     QLineEdit* m_numTel;
 };

@@ -40,14 +40,10 @@ void CDlgObjName::Build(const QString& name, const QString& comment)
     m_ok = buttons->button(QDialogButtonBox::Ok);
 
     auto* grid = new QGridLayout(this);
-    auto* labelName = new QLabel(QStringLiteral("Название объекта"), this);
-    auto* labelComment = new QLabel(QStringLiteral("Дополнительная информация"), this);
-    labelName->setBuddy(m_editName);
-    labelComment->setBuddy(m_editComment);
-    grid->addWidget(labelName, 0, 0);
-    grid->addWidget(m_editName, 0, 1);
-    grid->addWidget(labelComment, 1, 0, Qt::AlignTop);
-    grid->addWidget(m_editComment, 1, 1);
+    AddLabeledRows(grid, 0,
+                   {{QStringLiteral("Название объекта"), m_editName},
+                    {QStringLiteral("Дополнительная информация"), m_editComment}});
+    grid->setAlignment(grid->itemAtPosition(1, 0)->widget(), Qt::AlignTop);
     grid->addWidget(buttons, 2, 0, 1, 2);
     grid->setColumnStretch(1, 1);
 
