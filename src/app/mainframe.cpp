@@ -5,6 +5,7 @@
 #include "app/commandicons.h"
 #include "app/commandids.h"
 #include "app/objctrlview_frame.h"
+#include "app/mdidocumentmenu.h"
 #include "app/outputwnd.h"
 #include "app/windowsdlg.h"
 #include "documents/childframe.h"
@@ -55,6 +56,7 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     m_mdi->setTabsMovable(true);
     m_mdi->setDocumentMode(true);
     setCentralWidget(m_mdi);
+    new CMdiDocumentMenu(m_mdi);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
         const auto* child = qobject_cast<CChildFrame*>(window);
         setWindowTitle(child ? child->GetDocument()->GetDevName() + QStringLiteral(" - ") + MainWindowTitle()
@@ -258,6 +260,8 @@ void CMainFrame::CreatePanes()
         m_outputDock->hide();
         UpdateCommandStates();
     });
+    resizeDocks({m_treeDock}, {220}, Qt::Horizontal);
+    resizeDocks({m_outputDock}, {110}, Qt::Vertical);
     for (QDockWidget* dock : {m_treeDock, m_outputDock})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
 }

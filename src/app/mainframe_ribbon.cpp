@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
 #include <QMenu>
 
 namespace {
@@ -118,6 +119,7 @@ void CMainFrame::OnApplicationLook(int id)
             if (COutputList* list = m_output->List(i))
                 list->setFont(QApplication::font());
     }
+    m_mdi->setBackground(QApplication::palette().brush(QPalette::Dark));
     AppSettings::Write(QStringLiteral("Workspace"), QStringLiteral("ApplicationLook"), id);
     UpdateCommandStates();
     QApplication::restoreOverrideCursor();

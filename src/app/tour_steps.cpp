@@ -5,5 +5,6 @@ std::vector<CTourStep> AllTourSteps()
     std::vector<CTourStep> steps;
     AddShellTourSteps(steps);
     AddTreeTourSteps(steps);
+    AddDialogTourSteps(steps);
     return steps;
 }

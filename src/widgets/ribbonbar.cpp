@@ -16,8 +16,26 @@ constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kSmallPerColumn = 3;
 
+// A long caption of a large button goes on two lines, broken at the space nearest its middle.
+QString WrapCaption(const QString& caption)
+{
+    constexpr int kOneLine = 14;
+    if (caption.size() <= kOneLine || caption.contains(QLatin1Char('\n')))
+        return caption;
+    const int middle = int(caption.size()) / 2;
+    int best = -1;
+    for (int i = 0; i < caption.size(); ++i)
+        if (caption.at(i) == QLatin1Char(' ') && (best < 0 || qAbs(i - middle) < qAbs(best - middle)))
+            best = i;
+    if (best < 0)
+        return caption;
+    return caption.left(best) + QLatin1Char('\n') + caption.mid(best + 1);
+}
+
 QToolButton* MakeButton(QAction* action, QMenu* menu, bool large, QWidget* parent)
 {
+    if (large)
+        action->setIconText(WrapCaption(action->text()));
     auto* button = new QToolButton(parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);

@@ -6,6 +6,7 @@
 #include "app/folderpickernewdb.h"
 #include "app/looks.h"
 #include "app/outputwnd.h"
+#include "app/tour.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -443,4 +444,24 @@ TEST(AppStart, CommandLineAndRussianStandardButtons)
     EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text().remove('&'), QStringLiteral("Да"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text().remove('&'), QStringLiteral("Нет"));
     QCoreApplication::removeTranslator(&translator);
+}
+
+TEST_F(ShellFixture, DocumentListAtTheTabRowActivatesWindows)
+{
+    CMainFrame& main = MakeFrame(PathIn("db.sqlite"));
+    main.show();
+    OpenBareDocument(main, 1, 1);
+    OpenBareDocument(main, 2, 2);
+    CTourContext::Settle();
+    auto* button = main.findChild<QToolButton*>(QStringLiteral("mdiDocumentMenu"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    QMenu* menu = button->menu();
+    emit menu->aboutToShow();
+    ASSERT_EQ(menu->actions().size(), 2);
+    EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("Прибор 1"));
+    EXPECT_TRUE(menu->actions().at(1)->isChecked());
+    menu->actions().at(0)->trigger();
+    EXPECT_EQ(main.ActiveDocument()->GetIdDev(), 1);
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Прибор 1 - Программа управления регуляторами температуры серии RZK"));
 }
