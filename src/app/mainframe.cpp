@@ -6,6 +6,7 @@
 #include "app/commandids.h"
 #include "app/devicecommands.h"
 #include "app/mdidocumentmenu.h"
+#include "app/objctrlview_frame.h"
 #include "app/outputwnd.h"
 #include "app/windowsdlg.h"
 #include "documents/childframe.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
 
     CreateActions();
     CreatePanes();
+    InstallObjCtrlView(*this);
     CreateRibbon();
     CreateStatusBar();
     BindShellCommands();

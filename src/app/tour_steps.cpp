@@ -4,6 +4,7 @@ std::vector<CTourStep> AllTourSteps()
 {
     std::vector<CTourStep> steps;
     AddShellTourSteps(steps);
+    AddTreeTourSteps(steps);
     AddDialogTourSteps(steps);
     AddParamTourSteps(steps);
     return steps;

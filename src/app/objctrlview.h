@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+
+class CDialogRunner;
+class CGuiMessageSink;
+class CObjTreeStore;
+class CPrgSQLiteDBDKS;
+class CViewTreeObjCtrl;
+class QAction;
+class QMenu;
+class QToolBar;
+class QTreeWidgetItem;
+
+// The pane "Объекты управления": the tree of the database's objects, networks and devices with
+// its toolbar, context menus and commands. Adding, changing and deleting run the property
+// dialogs and the tree records of the database; what the database refuses is told to the user
+// and the tree is read again, so it always shows what the file holds.
+class CObjCtrlView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Opens a device's window: its id, model code and the item's text as the title.
+    using OpenDeviceHandler = std::function<void(int idDev, uint8_t typeDev, const QString& title)>;
+    // Closes the windows of the devices, without asking.
+    using CloseDevicesHandler = std::function<void(const QList<int>& deviceIds)>;
+
+    // Context menus by their resource ids.
+    enum EMenu : int
+    {
+        MENU_OBJ = 318,
+        MENU_PANE = 319,
+        MENU_NET = 327,
+        MENU_DEV = 328,
+    };
+
+    CObjCtrlView(CGuiMessageSink& sink, CDialogRunner& dialogs, QWidget* parent = nullptr);
+    ~CObjCtrlView() override;
+
+    // The database the pane works on; null or closed means none, and empties the tree.
+    void SetDatabase(CPrgSQLiteDBDKS* db);
+    void SetOpenDeviceHandler(OpenDeviceHandler handler);
+    void SetCloseDevicesHandler(CloseDevicesHandler handler);
+
+    // Reads the whole tree from the database (empties it when none is open), fully expanded.
+    void LoadTree();
+    // Marks the device's item normal or faulty.
+    void SetDevState(int idDev, bool normal);
+
+    CViewTreeObjCtrl* Tree() const { return m_tree; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QAction* Action(int id) const;
+    int GetDevCount() const;
+    // Builds one of the context menus (the caller owns it).
+    QMenu* CreateContextMenu(int menuId, QWidget* parent) const;
+
+    // Enables the commands by the database and the selection.
+    void UpdateCommandStates();
+
+signals:
+    void DevCountChanged(int count);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateToolBar();
+    void Bind(int id, const QString& text, const QString& prompt, void (CObjCtrlView::*handler)());
+    bool IsDbOpen() const;
+    QTreeWidgetItem* Selected() const;
+    void ShowContextMenu(QTreeWidgetItem* item, const QPoint& globalPos, bool fromKeyboard);
+
+    // Commands
+    void OnAddObj();
+    void OnAddNet();
+    void OnAddDev();
+    void OnAdd();
+    void OnDelete();
+    void OnProperties();
+    void OnOpenDev();
+    void OnChangeObj();
+    void OnChangeNet();
+    void OnChangeDev();
+    void OnDeleteObj() { DeleteItem(0); }
+    void OnDeleteNet() { DeleteItem(1); }
+    void OnDeleteDev() { DeleteItem(2); }
+    void DeleteItem(int level);
+    bool RunDialog(QDialog& dialog);
+    // Tells why the store refused an edit and reads the tree again.
+    void ReportStoreFailure(const CObjTreeStore& store);
+    void SelectItem(QTreeWidgetItem* item);
+
+    CGuiMessageSink& m_sink;
+    CDialogRunner& m_dialogs;
+    CPrgSQLiteDBDKS* m_db = nullptr;
+    OpenDeviceHandler m_openDevice;
+    CloseDevicesHandler m_closeDevices;
+    CViewTreeObjCtrl* m_tree = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    std::map<int, QAction*> m_actions;
+    bool m_loading = false;
+};
