@@ -74,8 +74,9 @@ include(CPack)
 
 # Builds the package from this build folder and checks its contents and metadata.
 if(DKS_BUILD_TESTS)
+  string(JOIN " " DKS_ICON_SIZE_WORDS ${DKS_ICON_SIZES})
   add_test(NAME package_deb
     COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/check-deb.sh ${CMAKE_BINARY_DIR} ${DKS_RZK_VERSION_TEXT} ${DKS_APP_ID}
-            "${DKS_ICON_SIZES}" ${DKS_PROGRAMS})
+            "${DKS_ICON_SIZE_WORDS}" ${DKS_PROGRAMS})
   set_tests_properties(package_deb PROPERTIES TIMEOUT 600)
 endif()

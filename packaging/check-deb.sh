@@ -67,7 +67,11 @@ fi
 
 # The PNG sizes: width and height from the IHDR chunk.
 for f in "${icons[@]}"; do
-  [[ $f == *.png && -s $f ]] || continue
+  [[ $f == *.png ]] || continue
+  if [[ ! -s $f ]]; then
+    fail "$f missing"
+    continue
+  fi
   want=$(basename "$(dirname "$(dirname "$f")")")
   want=${want%%x*}
   read -r w h < <(od -An -tu1 -j16 -N8 "$f" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')

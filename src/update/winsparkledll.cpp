@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <iterator>
 #include <mutex>
 
 namespace {
@@ -39,12 +40,29 @@ void RequestShutdown()
         handler();
 }
 
-template <typename Fn>
-bool Resolve(QLibrary& library, const char* name, Fn& slot)
-{
-    slot = reinterpret_cast<Fn>(library.resolve(name));
-    return slot != nullptr;
-}
+const char* const ENTRY_POINT_NAMES[] = {
+    "win_sparkle_init",
+    "win_sparkle_cleanup",
+    "win_sparkle_set_appcast_url",
+    "win_sparkle_set_dsa_pub_pem",
+    "win_sparkle_set_app_details",
+    "win_sparkle_set_http_header",
+    "win_sparkle_set_registry_path",
+    "win_sparkle_set_automatic_check_for_updates",
+    "win_sparkle_get_automatic_check_for_updates",
+    "win_sparkle_set_update_check_interval",
+    "win_sparkle_get_update_check_interval",
+    "win_sparkle_get_last_check_time",
+    "win_sparkle_set_can_shutdown_callback",
+    "win_sparkle_set_shutdown_request_callback",
+    "win_sparkle_check_update_with_ui",
+};
+
+using FnVoid = void (*)();
+using FnText = void (*)(const char*);
+using FnDetails = void (*)(const wchar_t*, const wchar_t*, const wchar_t*);
+using FnSetCanShutdown = void (*)(int (*)());
+using FnSetShutdownRequest = void (*)(void (*)());
 
 bool IsBareName(const QString& library)
 {
@@ -68,7 +86,7 @@ CWinSparkleDLL::CWinSparkleDLL(const QString& library)
         return;
     m_available = ResolveEntryPoints();
     if (!m_available) {
-        m_entry = SEntryPoints();
+        m_entry.fill(nullptr);
         m_library.unload();
     }
 }
@@ -77,28 +95,20 @@ CWinSparkleDLL::~CWinSparkleDLL()
 {
     Cleanup();
     if (m_available) {
-        m_entry = SEntryPoints();
+        m_entry.fill(nullptr);
         m_library.unload();
     }
 }
 
 bool CWinSparkleDLL::ResolveEntryPoints()
 {
-    SEntryPoints& e = m_entry;
-    return Resolve(m_library, "win_sparkle_init", e.init) && Resolve(m_library, "win_sparkle_cleanup", e.cleanup) &&
-           Resolve(m_library, "win_sparkle_set_appcast_url", e.setAppcastUrl) &&
-           Resolve(m_library, "win_sparkle_set_dsa_pub_pem", e.setDsaPubPem) &&
-           Resolve(m_library, "win_sparkle_set_app_details", e.setAppDetails) &&
-           Resolve(m_library, "win_sparkle_set_http_header", e.setHttpHeader) &&
-           Resolve(m_library, "win_sparkle_set_registry_path", e.setRegistryPath) &&
-           Resolve(m_library, "win_sparkle_set_automatic_check_for_updates", e.setAutomaticCheckForUpdates) &&
-           Resolve(m_library, "win_sparkle_get_automatic_check_for_updates", e.getAutomaticCheckForUpdates) &&
-           Resolve(m_library, "win_sparkle_set_update_check_interval", e.setUpdateCheckInterval) &&
-           Resolve(m_library, "win_sparkle_get_update_check_interval", e.getUpdateCheckInterval) &&
-           Resolve(m_library, "win_sparkle_get_last_check_time", e.getLastCheckTime) &&
-           Resolve(m_library, "win_sparkle_set_can_shutdown_callback", e.setCanShutdownCallback) &&
-           Resolve(m_library, "win_sparkle_set_shutdown_request_callback", e.setShutdownRequestCallback) &&
-           Resolve(m_library, "win_sparkle_check_update_with_ui", e.checkUpdateWithUi);
+    static_assert(std::size(ENTRY_POINT_NAMES) == ENTRY_POINT_COUNT);
+    for (int n = 0; n < ENTRY_POINT_COUNT; ++n) {
+        m_entry[n] = m_library.resolve(ENTRY_POINT_NAMES[n]);
+        if (!m_entry[n])
+            return false;
+    }
+    return true;
 }
 
 CWinSparkleDLL::EState CWinSparkleDLL::State() const
@@ -112,14 +122,14 @@ void CWinSparkleDLL::Start(const SStart& start)
 {
     if (State() != LOADED)
         return;
-    m_entry.setAppcastUrl(start.appcastUrl.constData());
-    m_entry.setRegistryPath(start.registryPath.constData());
-    m_entry.setAppDetails(start.company.toStdWString().c_str(), start.appName.toStdWString().c_str(),
-                          start.version.toStdWString().c_str());
+    Entry<FnText>(SET_APPCAST_URL)(start.appcastUrl.constData());
+    Entry<FnText>(SET_REGISTRY_PATH)(start.registryPath.constData());
+    Entry<FnDetails>(SET_APP_DETAILS)(start.company.toStdWString().c_str(), start.appName.toStdWString().c_str(),
+                                      start.version.toStdWString().c_str());
     SetShutdownHandler(start.onShutdownRequest);
-    m_entry.setCanShutdownCallback(CanShutdown);
-    m_entry.setShutdownRequestCallback(RequestShutdown);
-    m_entry.init();
+    Entry<FnSetCanShutdown>(SET_CAN_SHUTDOWN_CALLBACK)(CanShutdown);
+    Entry<FnSetShutdownRequest>(SET_SHUTDOWN_REQUEST_CALLBACK)(RequestShutdown);
+    Entry<FnVoid>(INIT)();
     m_initialised = true;
 }
 
@@ -127,7 +137,7 @@ void CWinSparkleDLL::Cleanup()
 {
     if (!m_initialised)
         return;
-    m_entry.cleanup();
+    Entry<FnVoid>(CLEANUP)();
     m_initialised = false;
     SetShutdownHandler(nullptr);
 }

@@ -3,7 +3,7 @@
 #include <QLibrary>
 #include <QString>
 
-#include <ctime>
+#include <array>
 #include <functional>
 
 // The optional update library (WinSparkle), loaded by name at run time. When the library or
@@ -52,42 +52,37 @@ public:
     void Cleanup();
 
 private:
-    using FnVoid = void (*)();
-    using FnText = void (*)(const char*);
-    using FnDetails = void (*)(const wchar_t*, const wchar_t*, const wchar_t*);
-    using FnHeader = void (*)(const char*, const char*);
-    using FnSetInt = void (*)(int);
-    using FnGetInt = int (*)();
-    using FnGetTime = std::time_t (*)();
-    using FnSetPem = int (*)(const char*);
-    using FnCanShutdown = int (*)();
-    using FnSetCanShutdown = void (*)(FnCanShutdown);
-    using FnSetShutdownRequest = void (*)(FnVoid);
-
     // The entry points, in the order they are looked up.
-    struct SEntryPoints
+    enum EEntryPoint
     {
-        FnVoid init = nullptr;
-        FnVoid cleanup = nullptr;
-        FnText setAppcastUrl = nullptr;
-        FnSetPem setDsaPubPem = nullptr;
-        FnDetails setAppDetails = nullptr;
-        FnHeader setHttpHeader = nullptr;
-        FnText setRegistryPath = nullptr;
-        FnSetInt setAutomaticCheckForUpdates = nullptr;
-        FnGetInt getAutomaticCheckForUpdates = nullptr;
-        FnSetInt setUpdateCheckInterval = nullptr;
-        FnGetInt getUpdateCheckInterval = nullptr;
-        FnGetTime getLastCheckTime = nullptr;
-        FnSetCanShutdown setCanShutdownCallback = nullptr;
-        FnSetShutdownRequest setShutdownRequestCallback = nullptr;
-        FnVoid checkUpdateWithUi = nullptr;
+        INIT,
+        CLEANUP,
+        SET_APPCAST_URL,
+        SET_DSA_PUB_PEM,
+        SET_APP_DETAILS,
+        SET_HTTP_HEADER,
+        SET_REGISTRY_PATH,
+        SET_AUTOMATIC_CHECK_FOR_UPDATES,
+        GET_AUTOMATIC_CHECK_FOR_UPDATES,
+        SET_UPDATE_CHECK_INTERVAL,
+        GET_UPDATE_CHECK_INTERVAL,
+        GET_LAST_CHECK_TIME,
+        SET_CAN_SHUTDOWN_CALLBACK,
+        SET_SHUTDOWN_REQUEST_CALLBACK,
+        CHECK_UPDATE_WITH_UI,
+        ENTRY_POINT_COUNT
     };
+
+    template <typename Fn>
+    Fn Entry(EEntryPoint entry) const
+    {
+        return reinterpret_cast<Fn>(m_entry[entry]);
+    }
 
     bool ResolveEntryPoints();
 
     QLibrary m_library;
-    SEntryPoints m_entry;
+    std::array<QFunctionPointer, ENTRY_POINT_COUNT> m_entry{};
     bool m_available = false;
     bool m_initialised = false;
 };

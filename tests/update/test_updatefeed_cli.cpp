@@ -64,8 +64,10 @@ TEST_F(UpdateFeedCommand, BadInputFailsWithAReasonAndWritesNothing)
         const char* reason;
     } cases[] = {
         {"no address", {QStringLiteral("--out"), OutPath()}, "expected one feed address"},
-        {"not a web address", {QStringLiteral("ftp://x.org/f"), QStringLiteral("--out"), OutPath()}, "not an http"},
-        {"no host", {QStringLiteral("https://"), QStringLiteral("--out"), OutPath()}, "not an http"},
+        {"plain http", {QStringLiteral("http://x.org/f"), QStringLiteral("--out"), OutPath()}, "not an https address"},
+        {"not a web address", {QStringLiteral("ftp://x.org/f"), QStringLiteral("--out"), OutPath()}, "not an https address"},
+        {"no host", {QStringLiteral("https://"), QStringLiteral("--out"), OutPath()}, "not an https address"},
+        {"two addresses", {QStringLiteral("https://x.org/f"), QStringLiteral("https://y.org/f"), QStringLiteral("--out"), OutPath()}, "expected one feed address"},
         {"no output", {QStringLiteral("https://x.org/f")}, "--out FILE is required"},
         {"folder missing", {QStringLiteral("https://x.org/f"), QStringLiteral("--out"), missingFolder}, "cannot write"},
     };

@@ -13,9 +13,9 @@ int RunUpdateFeed(CCliEnv&, const CCliArgs& args)
         return Fail(QStringLiteral("expected one feed address"));
     const QString address = args.Positional().front();
     const QUrl url(address, QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
-        return Fail(QStringLiteral("not an http or https address: %1").arg(address));
+    // The feed tells the update library what to download: only over an authenticated connection.
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+        return Fail(QStringLiteral("not an https address: %1").arg(address));
     const auto out = args.Value(QStringLiteral("out"));
     if (!out || out->isEmpty())
         return Fail(QStringLiteral("option --out FILE is required"));
@@ -34,9 +34,10 @@ std::vector<SCliCommand> UpdateCommands()
     return {
         {QStringLiteral("update-feed"), QStringLiteral("URL --out FILE"),
          QStringLiteral("write the update settings file that names the release feed"),
-         QStringLiteral("The file goes beside the program under its name with the extension \".upd\"\n"
-                        "(dks-rzk.upd). The address is enciphered with the key the program reads\n"
-                        "(setting Options/UpdateKey, or the built-in one). No database is needed."),
+         QStringLiteral("URL is the https address of the release feed. The file goes beside the program\n"
+                        "under its name with the extension \".upd\" (dks-rzk.upd). The address is\n"
+                        "enciphered with the key the program reads (setting Options/UpdateKey, or the\n"
+                        "built-in one). No database is needed."),
          {QStringLiteral("out")}, {}, RunUpdateFeed},
     };
 }
