@@ -4,7 +4,8 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-serialport-dev libqt6serialport6-dev
+  qt6-base-dev qt6-serialport-dev libqt6serialport6-dev qt6-svg-dev libqcustomplot-dev
+  qt6-translations-l10n fonts-dejavu-core
   libsqlite3-dev libzip-dev libpugixml-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// When a command of the main window may run.
+enum class CommandRule {
+    Always,
+    Never,               // no command is bound to the id; shown disabled
+    DbOpenActiveDoc,     // a database is open and an MDI child holds a document
+    DbOpenCanWrite,      // ... and the tab view's CanWriteParam
+    DbOpenCanExport,     // ... and the tab view's CanExport
+    DbOpenActiveNotValveless, // ... and the document's model has a valve to drive (not model 7)
+    DbOpenHasDevices,    // a database is open and the tree holds at least one device
+    ActiveDoc,           // an MDI child holds a document
+};
+
+// What the enabling rules look at; gathered by the main window whenever one of them changes.
+struct CommandState
+{
+    bool dbOpen = false;
+    bool activeDoc = false;
+    int activeModel = 0;
+    bool canWriteParam = false;
+    bool canExport = false;
+    int deviceCount = 0;
+};
+
+struct CommandSpec
+{
+    int id = 0;
+    QString caption;   // ribbon and menu text
+    QString prompt;    // status text, then "\n" and the tooltip title
+    CommandRule rule = CommandRule::Always;
+    bool checkable = false;
+};
+
+// Every command of the main window with its texts and enabling rule.
+const std::vector<CommandSpec>& MainCommandTable();
+const CommandSpec* FindCommandSpec(int id);
+
+// The rule alone; a command that needs a handler is enabled only while one is bound as well.
+bool IsCommandEnabled(CommandRule rule, const CommandState& state);

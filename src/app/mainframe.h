@@ -1,0 +1,139 @@
+#pragma once
+
+#include "app/commandtable.h"
+#include "app/dialogrunner.h"
+#include "app/guimessagesink.h"
+#include "documents/collectdoctmpl.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class CChildFrame;
+class CDKSRZKDocBase;
+class CDKSRZKViewBase;
+class COutputWnd;
+class CPrgSQLiteDBDKS;
+class CRibbonBar;
+class QAction;
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+
+// The program's main window: ribbon, MDI area of device windows, the object tree pane and the
+// message pane. It owns the one database of the run and the command table's actions.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit CMainFrame(const CCollectDocTmpl& templates, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Start-up steps after creation: the stored look, the database of the settings (or the
+    // one given on the command line, which leaves the settings alone), the folders.
+    void Initialize(const QString& dbOverride = QString());
+
+    // Commands
+    QAction* Action(int id) const;
+    // Binds the work of a command; a command with a handler-less id stays disabled.
+    void BindCommand(int id, std::function<void()> handler);
+    bool IsCommandBound(int id) const;
+    void UpdateCommandStates();
+    CommandState GatherCommandState() const;
+
+    // Database
+    CPrgSQLiteDBDKS& Database() { return *m_db; }
+    bool IsDbOpen() const;
+    QString DbPath() const { return m_dbPath; }
+    // Steps 2 to 4 of creating or opening a database at the path.
+    bool OpenDatabase(const QString& path);
+    void CloseDatabase();
+    QString DbFileName() const { return m_dbFileName; }
+    void OnDbCtrlNew();
+    void OnDbCtrlOpen();
+
+    // Device windows
+    QMdiArea* MdiArea() const { return m_mdi; }
+    CChildFrame* ActiveChildFrame() const;
+    CDKSRZKDocBase* ActiveDocument() const;
+    CDKSRZKViewBase* ActiveView() const;
+    QList<CChildFrame*> ChildFrames() const;
+    CChildFrame* FindDeviceWindow(int idDev) const;
+    void AddChildFrame(CChildFrame* frame);
+    void CloseAllDocuments();
+    void CloseDeviceWindows(const QList<int>& deviceIds);
+    const CCollectDocTmpl& DocTemplates() const { return m_templates; }
+
+    // Panes
+    QDockWidget* TreeDock() const { return m_treeDock; }
+    QDockWidget* OutputDock() const { return m_outputDock; }
+    COutputWnd* OutputWnd() const { return m_output; }
+    void SetTreePane(QWidget* pane);
+    // The tree pane reports its device count; the status check's enabling follows it.
+    void SetDeviceCount(int count);
+    int DeviceCount() const { return m_deviceCount; }
+    CRibbonBar* Ribbon() const { return m_ribbon; }
+
+    // Looks
+    int ApplicationLook() const { return m_look; }
+    void OnApplicationLook(int id);
+
+    // Services for the other windows
+    CGuiMessageSink& MessageSink() { return m_sink; }
+    CDialogRunner& DialogRunner() { return m_dialogs; }
+    QString TemplatesFolder() const { return m_templatesFolder; }
+    QString OutputFolder() const { return m_outputFolder; }
+    void SetTemplatesFolder(const QString& folder) { m_templatesFolder = folder; }
+    void SetOutputFolder(const QString& folder) { m_outputFolder = folder; }
+    double ValveStep() const { return m_valveStep; }
+    void SetValveStep(double step) { m_valveStep = step; }
+
+    void ShowAbout();
+
+signals:
+    // A database was opened (the tree loads it) / is about to close (the tree empties).
+    void DatabaseOpened();
+    void DatabaseClosing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateRibbon();
+    void CreatePanes();
+    void CreateStatusBar();
+    void BindShellCommands();
+    void ReadFolders();
+    void SaveWindowState();
+    void RestoreWindowState();
+    void TogglePane(QDockWidget* dock);
+
+    const CCollectDocTmpl& m_templates;
+    CGuiMessageSink m_sink;
+    CDialogRunner m_dialogs;
+    std::unique_ptr<CPrgSQLiteDBDKS> m_db;
+    QString m_dbFileName;
+    QString m_dbPath;
+    QString m_templatesFolder;
+    QString m_outputFolder;
+    double m_valveStep = 0.1;
+    int m_look = 0;
+    int m_deviceCount = 0;
+
+    std::map<int, QAction*> m_actions;
+    std::map<int, std::function<void()>> m_handlers;
+    QActionGroup* m_lookGroup = nullptr;
+    CRibbonBar* m_ribbon = nullptr;
+    QMdiArea* m_mdi = nullptr;
+    QDockWidget* m_treeDock = nullptr;
+    QDockWidget* m_outputDock = nullptr;
+    COutputWnd* m_output = nullptr;
+    QLabel* m_statusPane1 = nullptr;
+    QLabel* m_statusPane2 = nullptr;
+};

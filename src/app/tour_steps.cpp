@@ -1,0 +1,8 @@
+#include "app/tour_steps.h"
+
+std::vector<CTourStep> AllTourSteps()
+{
+    std::vector<CTourStep> steps;
+    AddShellTourSteps(steps);
+    return steps;
+}

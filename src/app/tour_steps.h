@@ -1,0 +1,6 @@
+#pragma once
+
+#include "app/tour.h"
+
+// The tour steps of each part of the program, appended in the order they are shown.
+void AddShellTourSteps(std::vector<CTourStep>& steps);

@@ -1,0 +1,14 @@
+#include "documents/childframe.h"
+
+#include "documents/dksrzkdocbase.h"
+#include "documents/dksrzkviewbase.h"
+
+CChildFrame::CChildFrame(CDKSRZKDocBase* doc, CDKSRZKViewBase* view, QWidget* parent)
+    : QMdiSubWindow(parent), m_doc(doc), m_view(view)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    doc->setParent(this);
+    setWidget(view);
+    setWindowTitle(doc->GetDevName());
+    setWindowIcon(QIcon());
+}
