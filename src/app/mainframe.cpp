@@ -4,6 +4,7 @@
 #include "app/appsettings.h"
 #include "app/commandicons.h"
 #include "app/commandids.h"
+#include "app/devicecommands.h"
 #include "app/mdidocumentmenu.h"
 #include "app/outputwnd.h"
 #include "app/windowsdlg.h"
@@ -68,6 +69,7 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     CreateRibbon();
     CreateStatusBar();
     BindShellCommands();
+    m_deviceCommands = new CDeviceCommands(*this);
     UpdateCommandStates();
 }
 

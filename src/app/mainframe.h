@@ -12,6 +12,7 @@
 #include <memory>
 
 class CChildFrame;
+class CDeviceCommands;
 class CDKSRZKDocBase;
 class CDKSRZKViewBase;
 class COutputWnd;
@@ -93,6 +94,8 @@ public:
     void SetValveStep(double step) { m_valveStep = step; }
 
     void ShowAbout();
+    // The device commands of the ribbon (reading, writing, clock, valve, status check, export).
+    CDeviceCommands* DeviceCommands() const { return m_deviceCommands; }
 
 signals:
     // A database was opened (the tree loads it) / is about to close (the tree empties).
@@ -136,4 +139,5 @@ private:
     COutputWnd* m_output = nullptr;
     QLabel* m_statusPane1 = nullptr;
     QLabel* m_statusPane2 = nullptr;
+    CDeviceCommands* m_deviceCommands = nullptr;
 };

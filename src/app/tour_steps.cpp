@@ -4,5 +4,6 @@ std::vector<CTourStep> AllTourSteps()
 {
     std::vector<CTourStep> steps;
     AddShellTourSteps(steps);
+    AddDialogTourSteps(steps);
     return steps;
 }

@@ -4,3 +4,4 @@
 
 // The tour steps of each part of the program, appended in the order they are shown.
 void AddShellTourSteps(std::vector<CTourStep>& steps);
+void AddDialogTourSteps(std::vector<CTourStep>& steps);

@@ -262,8 +262,6 @@ TEST_F(ShellFixture, CommandEnablingFollowsDatabaseDocumentsAndDevices)
     EXPECT_TRUE(enabled(ID_FILE_CLOSE));
     OpenBareDocument(main, 3, 2);
     EXPECT_TRUE(enabled(ID_BUTTON_CTRL_FLAP));
-    // A handler-less command stays disabled even where its rule holds.
-    EXPECT_FALSE(enabled(ID_BUTTON_TIME_SYNC_FULL));
     // A bare tab view has nothing to write or export.
     main.BindCommand(ID_BUTTON_WRITE_CUR, [] {});
     main.BindCommand(ID_FILE_SAVE_CUR, [] {});

@@ -1,0 +1,29 @@
+#include "app/devicecommands.h"
+
+#include "app/commandids.h"
+#include "app/mainframe.h"
+#include "documents/dksrzkdocbase.h"
+#include "operations/devicecommands.h"
+#include "storage/prgsqlitedbdks.h"
+
+CDeviceCommands::CDeviceCommands(CMainFrame& frame) : QObject(&frame), m_frame(frame)
+{
+    frame.BindCommand(ID_BUTTON_TIME_SYNC, [this] { OnTimeSync(); });
+    frame.BindCommand(ID_BUTTON_TIME_SYNC_FULL, [this] { OnTimeSyncFull(); });
+    frame.BindCommand(ID_BUTTON_CHECK_STAT_DEV, [this] { OnCheckStatDev(); });
+    frame.UpdateCommandStates();
+}
+
+CDKSRZKDocBase* CDeviceCommands::BuildTask()
+{
+    CDKSRZKDocBase* doc = m_frame.ActiveDocument();
+    if (!doc || !m_frame.IsDbOpen())
+        return nullptr;
+    m_task = CParamTaskIO();
+    return ::BuildTask(m_frame.Database(), doc->GetIdDev(), m_task) ? doc : nullptr;
+}
+
+int CDeviceCommands::Exec(QDialog& dialog)
+{
+    return m_frame.DialogRunner().Exec(dialog);
+}
