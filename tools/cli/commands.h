@@ -30,6 +30,7 @@ std::vector<SCliCommand> ReadCommands();
 std::vector<SCliCommand> ServiceCommands();
 std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
+std::vector<SCliCommand> UpdateCommands();
 
 // The one positional argument as a record id ("device id", "network id" ...); on failure
 // the reason is on stderr.
