@@ -1,6 +1,6 @@
 #include "documents/collectdoctmpl.h"
 
-#include "documents/dksrzkdocbase.h"
+#include "documents/dksrzkdocs.h"
 #include "documents/dksrzkviewbase.h"
 
 namespace {
@@ -24,7 +24,7 @@ void RegisterDocTemplates(CCollectDocTmpl& templates)
         CDocTemplate tmpl;
         tmpl.typeDev = typeDev;
         tmpl.docString = QString::fromUtf8(kDocStrings[typeDev - 1]);
-        tmpl.createDocument = [] { return new CDKSRZKDocBase; };
+        tmpl.createDocument = [typeDev] { return CreateDeviceDocument(typeDev); };
         tmpl.createView = [](CDKSRZKDocBase* doc, QWidget* parent) { return new CDKSRZKViewBase(doc, parent); };
         templates.Add(std::move(tmpl));
     }
