@@ -27,7 +27,7 @@ void SnapDeviceWindows(CTourContext& tour)
 {
     CMainFrame& frame = tour.Frame();
     const QSize oldSize = frame.size();
-    frame.resize(1280, 960);
+    frame.resize(1280, 1024);
     for (const auto& [type, idDev] : TourDevicesByModel(frame.Database())) {
         CChildFrame* window = frame.OpenDevice(idDev, uint8_t(type), DeviceTitle(frame, idDev));
         if (!window)

@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kValueWidth = 130;
-constexpr int kWideValueWidth = 270;
+constexpr int kValueWidth = 96;
+constexpr int kWideValueWidth = 220;
 
 // A little-endian field of the record; bytes beyond its end read as 0.
 uint32_t ReadField(const QByteArray& record, int offset, int bytes)
@@ -68,27 +68,40 @@ void CDKSRZKFormViewCurVarBase::Build(const SCurVarLayout& layout)
     page->setSpacing(10);
     page->addWidget(BuildHeader());
 
-    auto* systems = new QHBoxLayout;
-    systems->setSpacing(10);
-    systems->addWidget(BuildSystemBox(layout, int(ECurPlace::SystemA), QStringLiteral("Система A")), 0, Qt::AlignTop);
-    if (layout.twoSystems)
-        systems->addWidget(BuildSystemBox(layout, int(ECurPlace::SystemB), QStringLiteral("Система B")), 0, Qt::AlignTop);
-    systems->addWidget(BuildCommonColumn(layout), 0, Qt::AlignTop);
-    systems->addStretch(1);
-    page->addLayout(systems);
-
-    auto* ledBoxes = new QGridLayout;
-    ledBoxes->setSpacing(10);
-    constexpr int perRow = 2;
-    int index = 0;
-    for (const SCurLedGroup& group : layout.ledGroups) {
-        if (!group.title)
-            continue;
-        ledBoxes->addWidget(BuildLedGroup(group), index / perRow, index % perRow, Qt::AlignTop);
-        ++index;
+    // Two-system pages: the system boxes with the discrete inputs beside them, then the alarm
+    // and flag boxes with the common values. One-system pages: the system box with the common
+    // values, then the four LED boxes stacked in two columns.
+    auto* top = new QHBoxLayout;
+    auto* bottom = new QHBoxLayout;
+    std::vector<QVBoxLayout*> ledColumns;
+    for (QHBoxLayout* row : {top, bottom}) {
+        row->setSpacing(12);
+        page->addLayout(row);
     }
-    ledBoxes->setColumnStretch(perRow, 1);
-    page->addLayout(ledBoxes);
+    top->addWidget(BuildSystemBox(layout, int(ECurPlace::SystemA), QStringLiteral("Система A")), 0, Qt::AlignTop);
+    if (layout.twoSystems) {
+        top->addWidget(BuildSystemBox(layout, int(ECurPlace::SystemB), QStringLiteral("Система B")), 0, Qt::AlignTop);
+        for (const SCurLedGroup& group : layout.ledGroups)
+            if (!group.title)
+                top->addWidget(BuildLedGroup(group), 0, Qt::AlignTop);
+        for (const SCurLedGroup& group : layout.ledGroups)
+            if (group.title)
+                bottom->addWidget(BuildLedGroup(group), 0, Qt::AlignTop);
+        bottom->addWidget(BuildCommonColumn(layout), 0, Qt::AlignTop);
+    } else {
+        top->addWidget(BuildCommonColumn(layout), 0, Qt::AlignTop);
+        for (int i = 0; i < 2; ++i) {
+            ledColumns.push_back(new QVBoxLayout);
+            ledColumns.back()->setSpacing(8);
+            bottom->addLayout(ledColumns.back());
+        }
+        for (size_t i = 0; i < layout.ledGroups.size(); ++i)
+            ledColumns[i % 2]->addWidget(BuildLedGroup(layout.ledGroups[i]), 0, Qt::AlignTop);
+        for (QVBoxLayout* column : ledColumns)
+            column->addStretch(1);
+    }
+    top->addStretch(1);
+    bottom->addStretch(1);
     page->addStretch(1);
     setWidget(content);
 }
@@ -148,19 +161,18 @@ QWidget* CDKSRZKFormViewCurVarBase::BuildCommonColumn(const SCurVarLayout& layou
 {
     auto* column = new QWidget;
     auto* box = new QVBoxLayout(column);
-    box->setContentsMargins(0, 8, 0, 0);
+    box->setContentsMargins(0, layout.twoSystems ? 28 : 8, 0, 0);
     box->setSpacing(10);
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
     int row = 0;
     for (const SCurValueRow& value : layout.values) {
         if (value.place == ECurPlace::Common && IsShownFor(value, m_type))
             AddLabelledValue(grid, row++, value);
     }
     box->addLayout(grid);
-    for (const SCurLedGroup& group : layout.ledGroups)
-        if (!group.title)
-            box->addWidget(BuildLedGroup(group), 0, Qt::AlignRight);
+    box->addStretch(1);
     return column;
 }
 
@@ -168,9 +180,9 @@ QWidget* CDKSRZKFormViewCurVarBase::BuildLedGroup(const SCurLedGroup& group)
 {
     QWidget* holder = group.title ? new QGroupBox(QString::fromUtf8(group.title)) : new QWidget;
     auto* column = new QVBoxLayout(holder);
-    column->setSpacing(3);
+    column->setSpacing(1);
     if (!group.title)
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(0, 18, 0, 0);
     for (const SCurLed& item : group.leds) {
         auto* led = new CLedButton(QString::fromUtf8(item.caption));
         led->setObjectName(ControlName("led", item.control));
