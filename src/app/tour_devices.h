@@ -13,18 +13,19 @@ class CPrgSQLiteDBDKS;
 // The demo devices of the tour: the first device of each model in the database, by model.
 std::map<int, int> TourDevicesByModel(CPrgSQLiteDBDKS& db);
 
-// Runs a device operation on a device without a window and hands the finished operation to
-// `take`; false when the device could not be reached.
-template <class Op, class Take>
-bool RunTourOperation(CPrgSQLiteDBDKS& db, int idDev, Take take)
+// Runs a device operation (made of the device's task and `args`) on a device without a window
+// and hands the finished operation and its frame to `take`; false when the device could not be
+// reached.
+template <class Op, class Take, class... Args>
+bool RunTourOperation(CPrgSQLiteDBDKS& db, int idDev, Take take, Args... args)
 {
     CParamTaskIO task;
     if (!BuildTask(db, idDev, task))
         return false;
-    Op op(task);
+    Op op(task, args...);
     COperationFrame frame;
     if (frame.Exec(op) != OP_RESULT_OK)
         return false;
-    take(op);
+    take(op, frame);
     return true;
 }

@@ -1,20 +1,28 @@
 // Tour pictures of the device windows: every model's window opened as the tree opens it, its
-// current data page filled from the demo device.
+// current data page and its archive page filled from the demo device.
 #include "app/mainframe.h"
 #include "app/objctrlview.h"
 #include "app/objctrlview_frame.h"
 #include "app/tour_devices.h"
 #include "app/tour_steps.h"
 #include "app/viewtreeobjctrl.h"
+#include "device/modeltable.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
+#include "operations/readarchhop.h"
 #include "operations/readcurvalop.h"
+#include "operations/readresults.h"
 
 #include <QMdiArea>
 #include <QTreeWidgetItem>
 
+#include <map>
+#include <memory>
+
 namespace {
+
+using CArchCache = std::map<int, CRZKDataItemArchBlock>;
 
 QString DeviceTitle(CMainFrame& frame, int idDev)
 {
@@ -23,7 +31,45 @@ QString DeviceTitle(CMainFrame& frame, int idDev)
     return item ? item->text(0) : QString::number(idDev);
 }
 
-void SnapDeviceWindows(CTourContext& tour)
+void ReadCurVal(CMainFrame& frame, CDKSRZKDocBase* doc)
+{
+    RunTourOperation<CReadCurValOp>(frame.Database(), doc->GetIdDev(), [doc](const CReadCurValOp& op, COperationFrame&) {
+        doc->SetCurVal(op.GetReadTime(), op.GetDeviceTime(), op.GetRecord());
+        doc->UpdateAllViews(CDKSRZKDocBase::HINT_CUR_VAL);
+    });
+}
+
+// Reading a whole archive over the demo line takes a minute, so one model of each capacity
+// shows its full archive and the others three days; the second look reuses the first's reads.
+void ReadArchive(CMainFrame& frame, CDKSRZKViewBase* view, CArchCache& cache)
+{
+    CDKSRZKDocBase* doc = view->GetDocument();
+    const int type = doc->GetTypeDev();
+    auto cached = cache.find(type);
+    if (cached == cache.end()) {
+        QDateTime last;
+        int hours = 0;
+        view->GetArchRange(last, hours);
+        const bool full = type == DEV_RZK04M_03 || type == DEV_RZK05M_32;
+        const int read = full ? int(GetArchCapacity(type)) : 72;
+        CRZKDataItemArchBlock block;
+        RunTourOperation<CReadArchHOp>(
+            frame.Database(), doc->GetIdDev(),
+            [&](const CReadArchHOp& op, COperationFrame& opFrame) {
+                SArchReadResult result = BuildArchReadResult(type, opFrame.ReceivedData(), op.GetRecordsRead());
+                if (result.outcome == EArchReadOutcome::Block)
+                    block = result.block;
+            },
+            last.toSecsSinceEpoch(), uint16_t(read));
+        cached = cache.emplace(type, block).first;
+    }
+    if (cached->second.GetCount() == 0)
+        return;
+    doc->SetArchH(cached->second);
+    doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+}
+
+void SnapDeviceWindows(CTourContext& tour, CArchCache& cache)
 {
     CMainFrame& frame = tour.Frame();
     const QSize oldSize = frame.size();
@@ -32,17 +78,17 @@ void SnapDeviceWindows(CTourContext& tour)
         CChildFrame* window = frame.OpenDevice(idDev, uint8_t(type), DeviceTitle(frame, idDev));
         if (!window)
             continue;
-        CDKSRZKDocBase* doc = window->GetDocument();
-        RunTourOperation<CReadCurValOp>(frame.Database(), idDev, [doc](const CReadCurValOp& op) {
-            doc->SetCurVal(op.GetReadTime(), op.GetDeviceTime(), op.GetRecord());
-            doc->UpdateAllViews(CDKSRZKDocBase::HINT_CUR_VAL);
-        });
         CDKSRZKViewBase* view = window->GetView();
+        ReadCurVal(frame, window->GetDocument());
         view->SetActivePage(CDKSRZKViewBase::PAGE_CUR_VAL);
         tour.Snap(view, QStringLiteral("docs-m%1-curvar").arg(type));
+        ReadArchive(frame, view, cache);
+        view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
+        tour.Snap(view, QStringLiteral("docs-m%1-archive").arg(type));
     }
     if (CChildFrame* first = frame.ChildFrames().value(0)) {
         frame.MdiArea()->setActiveSubWindow(first);
+        first->GetView()->SetActivePage(CDKSRZKViewBase::PAGE_CUR_VAL);
         tour.Snap(&frame, QStringLiteral("docs-mainframe"));
     }
     frame.CloseAllDocuments();
@@ -53,5 +99,7 @@ void SnapDeviceWindows(CTourContext& tour)
 
 void AddDocTourSteps(std::vector<CTourStep>& steps)
 {
-    steps.push_back({QStringLiteral("device windows of every model"), SnapDeviceWindows});
+    auto cache = std::make_shared<CArchCache>();
+    steps.push_back({QStringLiteral("device windows of every model"),
+                     [cache](CTourContext& tour) { SnapDeviceWindows(tour, *cache); }});
 }

@@ -21,7 +21,7 @@ namespace {
 // Reads the device's settings groups; false when it cannot be reached.
 bool ReadParams(CPrgSQLiteDBDKS& db, int idDev, SParamGroupSet& groups, QDateTime& readTime)
 {
-    return RunTourOperation<CRdWrParamOp>(db, idDev, [&](const CRdWrParamOp& op) {
+    return RunTourOperation<CRdWrParamOp>(db, idDev, [&](const CRdWrParamOp& op, COperationFrame&) {
         groups = op.GetGroups();
         readTime = QDateTime::fromSecsSinceEpoch(op.GetReadTime());
     });

@@ -1,6 +1,7 @@
 #include "documents/dksrzkviewbase.h"
 
 #include "documents/dksrzkdocbase.h"
+#include "documents/formviewarch.h"
 #include "documents/formviewcurvarbase.h"
 #include "documents/paramview.h"
 
@@ -45,7 +46,8 @@ CDKSRZKViewBase::CDKSRZKViewBase(CDKSRZKDocBase* doc, QWidget* parent) : QTabWid
         connect(m_doc, &CDKSRZKDocBase::Updated, this, &CDKSRZKViewBase::OnDocUpdated);
 }
 
-void CDKSRZKViewBase::AddPages(CDKSRZKFormViewCurVarBase* curVar, QWidget* arch, CDKSRZKFormViewParam* param)
+void CDKSRZKViewBase::AddPages(CDKSRZKFormViewCurVarBase* curVar, CDKSRZKFormViewArchBase* arch,
+                               CDKSRZKFormViewParam* param)
 {
     const struct
     {
@@ -91,7 +93,7 @@ bool CDKSRZKViewBase::CanWriteParam() const
 
 bool CDKSRZKViewBase::CanExport() const
 {
-    return m_arch && currentWidget() == m_arch && m_doc && m_doc->IsArchPresent();
+    return m_arch && currentWidget() == m_arch && m_arch->CanExport() && m_doc && m_doc->IsArchPresent();
 }
 
 void CDKSRZKViewBase::SetActivePage(int index)
@@ -102,8 +104,8 @@ void CDKSRZKViewBase::SetActivePage(int index)
 
 void CDKSRZKViewBase::GetArchRange(QDateTime& start, int& hours) const
 {
-    Q_UNUSED(start);
-    Q_UNUSED(hours);
+    if (m_arch)
+        m_arch->GetArchRange(start, hours);
 }
 
 void CDKSRZKViewBase::OnDocUpdated(int hint)

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 class CDKSRZKDocBase;
+class CDKSRZKFormViewArchBase;
 class CDKSRZKFormViewCurVarBase;
 class CDKSRZKFormViewParam;
 class QMenu;
@@ -40,8 +41,10 @@ public:
     virtual int PageIndex(int index) const { return index & 0xFF; }
 
     CDKSRZKFormViewCurVarBase* CurVarPage() const { return m_curVar; }
-    QWidget* ArchPage() const { return m_arch; }
+    CDKSRZKFormViewArchBase* ArchPage() const { return m_arch; }
     CDKSRZKFormViewParam* ParamPage() const { return m_param; }
+    // The parameters page, which builds the groups a write sends; null when there is none.
+    virtual CDKSRZKFormViewParam* GetParamPage() const { return m_param; }
     // The page of an index; nullptr when the view has none.
     QWidget* Page(int index) const;
 
@@ -57,7 +60,7 @@ signals:
 
 protected:
     // Adds the three pages in their order and remembers them; a null page is left out.
-    void AddPages(CDKSRZKFormViewCurVarBase* curVar, QWidget* arch, CDKSRZKFormViewParam* param);
+    void AddPages(CDKSRZKFormViewCurVarBase* curVar, CDKSRZKFormViewArchBase* arch, CDKSRZKFormViewParam* param);
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
@@ -66,6 +69,6 @@ private:
 
     CDKSRZKDocBase* m_doc = nullptr;
     CDKSRZKFormViewCurVarBase* m_curVar = nullptr;
-    QWidget* m_arch = nullptr;
+    CDKSRZKFormViewArchBase* m_arch = nullptr;
     CDKSRZKFormViewParam* m_param = nullptr;
 };

@@ -1,41 +1,42 @@
 #include "documents/tabviews.h"
 
+#include "documents/formviewarchmodels.h"
 #include "documents/formviewcurvar.h"
 #include "documents/formviewparam.h"
 
 CDKSRZK04TabView::CDKSRZK04TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK04FormViewCurVar(doc), nullptr, new CDKSRZK04FormViewParam);
+    AddPages(new CDKSRZK04FormViewCurVar(doc), new CDKSRZK04FormViewArchH(doc), new CDKSRZK04FormViewParam);
 }
 
 CDKSRZK04PTabView::CDKSRZK04PTabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK04FormViewCurVar(doc), nullptr, new CDKSRZK04PFormViewParam);
+    AddPages(new CDKSRZK04FormViewCurVar(doc), new CDKSRZK04FormViewArchH(doc), new CDKSRZK04PFormViewParam);
 }
 
 CDKSRZK05TabView::CDKSRZK05TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK05FormViewCurVar(doc), nullptr, new CDKSRZK05FormViewParam);
+    AddPages(new CDKSRZK05FormViewCurVar(doc), new CDKSRZK05FormViewArchH(doc), new CDKSRZK05FormViewParam);
 }
 
 CDKSRZK0432TabView::CDKSRZK0432TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK0432FormViewCurVar(doc), nullptr, new CDKSRZK0432FormViewParam);
+    AddPages(new CDKSRZK0432FormViewCurVar(doc), new CDKSRZK0432FormViewArchH(doc), new CDKSRZK0432FormViewParam);
 }
 
 CDKSRZK0532TabView::CDKSRZK0532TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK0532FormViewCurVar(doc), nullptr, new CDKSRZK0532FormViewParam);
+    AddPages(new CDKSRZK0532FormViewCurVar(doc), new CDKSRZK0532FormViewArchH(doc), new CDKSRZK0532FormViewParam);
 }
 
 CDKSRZK1732TabView::CDKSRZK1732TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK1732FormViewCurVar(doc), nullptr, new CDKSRZK1732FormViewParam);
+    AddPages(new CDKSRZK1732FormViewCurVar(doc), new CDKSRZK1732FormViewArchH(doc), new CDKSRZK1732FormViewParam);
 }
 
 CDKSRZK0436TabView::CDKSRZK0436TabView(CDKSRZKDocBase* doc, QWidget* parent) : CDKSRZKViewBase(doc, parent)
 {
-    AddPages(new CDKSRZK0436FormViewCurVar(doc), nullptr, new CDKSRZK0436FormViewParam);
+    AddPages(new CDKSRZK0436FormViewCurVar(doc), new CDKSRZK0436FormViewArchH(doc), new CDKSRZK0436FormViewParam);
 }
 
 CDKSRZKViewBase* CreateTabView(int type_dev, CDKSRZKDocBase* doc, QWidget* parent)

@@ -5,6 +5,8 @@
 #include "device/rzkarchrec.h"
 #include "device/rzkdataitem.h"
 #include "documents/dksrzkdocs.h"
+#include "documents/archtablemodel.h"
+#include "documents/formviewarchmodels.h"
 #include "documents/formviewcurvar.h"
 #include "documents/formviewparam.h"
 #include "documents/tabviews.h"
@@ -74,11 +76,15 @@ TEST_F(DocFixture, EveryModelOpensWithItsPagesEmpty)
         CChildFrame* window = frame->OpenDevice(id, uint8_t(type), QStringLiteral("m%1").arg(type));
         ASSERT_NE(window, nullptr);
         CDKSRZKViewBase* view = window->GetView();
-        ASSERT_NE(view->CurVarPage(), nullptr);
-        ASSERT_NE(view->ParamPage(), nullptr);
-        EXPECT_EQ(view->tabText(view->indexOf(view->CurVarPage())), QStringLiteral("Текущие данные"));
-        EXPECT_EQ(view->tabText(view->indexOf(view->ParamPage())), QStringLiteral("Параметры"));
-        EXPECT_LT(view->indexOf(view->CurVarPage()), view->indexOf(view->ParamPage()));
+        ASSERT_EQ(view->count(), 3);
+        const QWidget* pages[] = {view->CurVarPage(), view->ArchPage(), view->ParamPage()};
+        const char* labels[] = {"Текущие данные", "Часовые архивы", "Параметры"};
+        for (int i = 0; i < 3; ++i) {
+            ASSERT_NE(pages[i], nullptr) << "model " << type << " page " << i;
+            EXPECT_EQ(view->indexOf(pages[i]), i);
+            EXPECT_EQ(view->tabText(i), QString::fromUtf8(labels[i]));
+        }
+        EXPECT_EQ(view->ArchPage()->TableModel()->rowCount(), 0);
         EXPECT_EQ(view->tabPosition(), QTabWidget::North);
         EXPECT_EQ(view->GetActivePage(), CDKSRZKViewBase::PAGE_CUR_VAL);
         for (int control : view->CurVarPage()->ValueControls())
@@ -96,6 +102,7 @@ TEST_F(DocFixture, Model6ShowsTheCurrentDataPageOfModel1AndItsOwnParameters)
     std::unique_ptr<CDKSRZKViewBase> view(CreateTabView(DEV_RZK04P_03, doc));
     doc->setParent(view.get());
     EXPECT_NE(qobject_cast<CDKSRZK04FormViewCurVar*>(view->CurVarPage()), nullptr);
+    EXPECT_NE(qobject_cast<CDKSRZK04FormViewArchH*>(view->ArchPage()), nullptr);
     EXPECT_NE(qobject_cast<CDKSRZK04PFormViewParam*>(view->ParamPage()), nullptr);
     EXPECT_NE(qobject_cast<CDKSRZK04PTabView*>(view.get()), nullptr);
 }
@@ -118,6 +125,32 @@ TEST_F(DocFixture, TheStoredArchiveSpanComesFromTheDatabase)
 
     ASSERT_TRUE(OpenFromTree(none));
     EXPECT_FALSE(frame->ActiveDocument()->IsStoredSpanKnown());
+}
+
+// A new window shows no archive, yet its archive page proposes to read only the hours after
+// those stored, up to the last whole hour; a device without stored hours gets the capacity.
+TEST_F(DocFixture, TheArchivePageProposesItsRangeFromTheStoredRowsOnOpening)
+{
+    MakeFrameWithDb();
+    const int stored = AddDevice(DEV_RZK05M_32, 1);
+    const int none = AddDevice(DEV_RZK05M_32, 2);
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
+    const QDateTime storedLast = hour.addSecs(-10 * 3600);
+    ASSERT_TRUE(StoreArchBlock(frame->Database(), stored, ArchBlockFrom(storedLast.addSecs(-4 * 3600), 5)));
+
+    QDateTime last;
+    int hours = 0;
+    ASSERT_TRUE(OpenFromTree(stored));
+    frame->ActiveView()->GetArchRange(last, hours);
+    EXPECT_EQ(frame->ActiveView()->ArchPage()->TableModel()->rowCount(), 0);
+    ASSERT_TRUE(last.isValid());
+    EXPECT_EQ(hours, int((last.toSecsSinceEpoch() - storedLast.addSecs(3600).toSecsSinceEpoch()) / 3600 + 1));
+    EXPECT_LT(hours, 12);
+
+    ASSERT_TRUE(OpenFromTree(none));
+    frame->ActiveView()->GetArchRange(last, hours);
+    EXPECT_EQ(hours, int(GetArchCapacity(DEV_RZK05M_32)));
 }
 
 TEST_F(DocFixture, ClosingAWindowNeverAsks)

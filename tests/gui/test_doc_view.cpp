@@ -5,6 +5,7 @@
 
 #include "app/commandids.h"
 #include "documents/dksrzkdocs.h"
+#include "documents/formviewarch.h"
 #include "documents/formviewcurvar.h"
 #include "documents/formviewparam.h"
 #include "documents/parampage.h"
@@ -90,21 +91,35 @@ TEST(DocView, ExportNeedsTheArchivePageActiveAndAnArchiveRead)
         v.view->SetActivePage(page);
         EXPECT_FALSE(v.view->CanExport()) << page;
     }
-    if (v.view->ArchPage()) {
-        v.view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
-        EXPECT_TRUE(v.view->CanExport());
-    }
+    v.view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
+    EXPECT_TRUE(v.view->CanExport());
+
+    SView fresh(DEV_RZK05M_32);
+    fresh.view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
+    EXPECT_FALSE(fresh.view->CanExport());
+}
+
+TEST(DocView, ArchiveRangeComesFromTheArchivePage)
+{
+    SView v(DEV_RZK04M_03);
+    QDateTime fromView;
+    int hoursView = 0;
+    v.view->GetArchRange(fromView, hoursView);
+    QDateTime fromPage;
+    int hoursPage = -1;
+    v.view->ArchPage()->GetArchRange(fromPage, hoursPage);
+    EXPECT_EQ(fromView, fromPage);
+    EXPECT_EQ(hoursView, hoursPage);
+    EXPECT_EQ(hoursView, int(GetArchCapacity(DEV_RZK04M_03)));
 }
 
 TEST(DocView, ArchiveRangeStaysAsGivenWithoutAnArchivePage)
 {
-    SView v(DEV_RZK04M_03);
-    if (v.view->ArchPage())
-        GTEST_SKIP() << "the view has an archive page";
+    CDKSRZKViewBase bare(nullptr);
     const QDateTime given(QDate(2020, 1, 2), QTime(3, 0));
     QDateTime start = given;
     int hours = 42;
-    v.view->GetArchRange(start, hours);
+    bare.GetArchRange(start, hours);
     EXPECT_EQ(start, given);
     EXPECT_EQ(hours, 42);
 }
