@@ -29,6 +29,7 @@ CDKSRZKFormViewArchBase::CDKSRZKFormViewArchBase(CDKSRZKDocBase* doc, int typeDe
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({500, 500});
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
