@@ -39,6 +39,8 @@ CArchChart::CArchChart(QWidget* parent) : QCustomPlot(parent)
     legend->setBorderPen(Qt::NoPen);
     legend->setMargins(QMargins(4, 0, 4, 4));
     setMinimumHeight(240);
+    // Thick lines over many hours stroke far faster segment by segment.
+    setPlottingHint(QCP::phFastPolylines, true);
     CreateCrossHair();
     setMouseTracking(true);
 }
