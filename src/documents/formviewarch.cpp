@@ -68,8 +68,7 @@ void CDKSRZKFormViewArchBase::ResetRange(int64_t now)
 
 void CDKSRZKFormViewArchBase::OnUpdate(int hint)
 {
-    if (!m_doc->IsArchPresent())
-        ProposeFromStoredSpan();
+    ProposeFromStoredSpan();
     if (hint == CDKSRZKDocBase::HINT_ARCH_H)
         Refresh();
 }
