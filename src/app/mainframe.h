@@ -90,6 +90,8 @@ public:
     QString OutputFolder() const { return m_outputFolder; }
     void SetTemplatesFolder(const QString& folder) { m_templatesFolder = folder; }
     void SetOutputFolder(const QString& folder) { m_outputFolder = folder; }
+    // Takes the templates and output folders from the settings again (after the export changed them).
+    void ReadFolders();
     double ValveStep() const { return m_valveStep; }
     void SetValveStep(double step) { m_valveStep = step; }
 
@@ -112,7 +114,6 @@ private:
     void CreatePanes();
     void CreateStatusBar();
     void BindShellCommands();
-    void ReadFolders();
     void SaveWindowState();
     void RestoreWindowState();
     void TogglePane(QDockWidget* dock);

@@ -4,6 +4,7 @@
 #include <QTabWidget>
 
 class CDKSRZKDocBase;
+class CDKSRZKFormViewParam;
 
 // The tab view of a device window: pages 0 "Текущие данные", 1 "Часовые архивы",
 // 2 "Параметры". The main window asks it what the device commands may do.
@@ -18,6 +19,8 @@ public:
     virtual int GetActivePage() const { return 0; }
     virtual bool CanWriteParam() const { return false; }
     virtual bool CanExport() const { return false; }
+    // The parameters page, which builds the groups a write sends; null when there is none.
+    virtual CDKSRZKFormViewParam* GetParamPage() const { return nullptr; }
     virtual void SetActivePage(int index) { setCurrentIndex(index & 0xFF); }
     virtual void GetArchRange(QDateTime& start, int& hours) const
     {
