@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "link/linkoptions.h"
+
 #include <unistd.h>
 
 namespace {
@@ -29,6 +31,8 @@ void PrintUsage(const std::vector<SCliCommand>& all)
     PrintOut(QStringLiteral(
         "\n"
         "\"dks-rzk-cli COMMAND --help\" tells more about a command.\n"
+        "--no-early-end (before or after the command) ends every device answer only when the\n"
+        "line falls silent, for a converter or device that needs that timing.\n"
         "Exit codes: 0 success, 1 failure (the reason on stderr), 2 cancelled (Ctrl+C)."));
 }
 
@@ -74,6 +78,8 @@ int RunCli(const QStringList& arguments)
             env.dbPath = arguments[++i];
         } else if (a.startsWith(QLatin1String("--db="))) {
             env.dbPath = a.mid(5);
+        } else if (a == QLatin1String("--no-early-end")) {
+            LinkOptions::SetAnswerEndsAtLength(false);
         } else {
             words << a;
         }
