@@ -72,6 +72,7 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     CreateRibbon();
     CreateStatusBar();
     BindShellCommands();
+    BindDocumentCommands();
     m_deviceCommands = new CDeviceCommands(*this);
     connect(m_deviceCommands, &CDeviceCommands::DeviceStateChanged, this, [this](int idDev, bool normal) {
         if (CObjCtrlView* tree = FindObjCtrlView(*this))

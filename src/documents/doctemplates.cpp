@@ -1,7 +1,7 @@
 #include "documents/collectdoctmpl.h"
 
 #include "documents/dksrzkdocs.h"
-#include "documents/dksrzkviewbase.h"
+#include "documents/tabviews.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ void RegisterDocTemplates(CCollectDocTmpl& templates)
         tmpl.typeDev = typeDev;
         tmpl.docString = QString::fromUtf8(kDocStrings[typeDev - 1]);
         tmpl.createDocument = [typeDev] { return CreateDeviceDocument(typeDev); };
-        tmpl.createView = [](CDKSRZKDocBase* doc, QWidget* parent) { return new CDKSRZKViewBase(doc, parent); };
+        tmpl.createView = [typeDev](CDKSRZKDocBase* doc, QWidget* parent) { return CreateTabView(typeDev, doc, parent); };
         templates.Add(std::move(tmpl));
     }
 }
