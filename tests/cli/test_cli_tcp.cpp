@@ -1,4 +1,4 @@
-#include "clirunner.h"
+#include "clitcpfixture.h"
 
 #include "../operations/waitfor.h"
 #include "sim/simdevice.h"
@@ -27,64 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Three days of archive: enough for every read these tests make, quick to generate.
-dkssim::SDeviceSpec TcpRegulator(int model, int address, const std::string& serial)
-{
-    return SimRegulator(model, address, serial, 72);
-}
-
-// A simulator with one device of each model on a loopback port, and a database with one
-// object, one TCP/IP network and those seven devices, made with the tool itself.
-class CliOnTcp : public testing::Test
-{
-protected:
-    void StartSim(dkssim::SSimConfig config = {})
-    {
-        if (config.devices.empty())
-            for (int m = 1; m <= 7; ++m)
-                config.devices.push_back(TcpRegulator(m, m, "TCP00" + std::to_string(m)));
-        config.tcp = true;
-        config.tcpHost = "127.0.0.1";
-        config.tcpPort = 0;
-        std::string error;
-        ASSERT_TRUE(sim.Start(config, error)) << error;
-    }
-
-    void MakeDb(const QStringList& extraNetOptions = {})
-    {
-        ASSERT_TRUE(cli.IsValid());
-        cli.Ok({QStringLiteral("db"), QStringLiteral("init")});
-        obj = cli.Ok({QStringLiteral("object"), QStringLiteral("add"), QStringLiteral("Котельная")});
-        net = cli.Ok(QStringList{QStringLiteral("network"), QStringLiteral("add"), obj, QStringLiteral("--name"),
-                                 QStringLiteral("Сеть TCP"), QStringLiteral("--kind"), QStringLiteral("tcp"),
-                                 QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--tcp-port"),
-                                 QString::number(sim.TcpPort()), QStringLiteral("--repeats"), QStringLiteral("1"),
-                                 QStringLiteral("--byte-ms"), QStringLiteral("50")}
-                     + extraNetOptions);
-        for (int m = 1; m <= 7; ++m)
-            dev[m] = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), net, QStringLiteral("--serial"),
-                             QStringLiteral("TCP00%1").arg(m), QStringLiteral("--model"), QString::number(m),
-                             QStringLiteral("--address"), QString::number(m)});
-    }
-
-    void TearDown() override { sim.Stop(); }
-
-    // A file in the test's folder with the given contents; its path, empty when it cannot be written.
-    QString WriteFile(const QString& name, const QByteArray& contents)
-    {
-        QFile file(cli.FilePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            return {};
-        return file.fileName();
-    }
-
-    dkssim::CRegulatorSim sim;
-    CCliRunner cli;
-    QString obj;
-    QString net;
-    QString dev[8];
-};
 
 TEST_F(CliOnTcp, EveryModelReadsCurrentValuesArchiveAndParameters)
 {
@@ -160,7 +102,12 @@ TEST_F(CliOnTcp, WritingAChangedSystemBGroupSendsOnlyThatGroup)
 
     const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
-    EXPECT_EQ(write.out.trimmed(), QStringLiteral("written and read back: system_b"));
+    // The change is shown as the page shows the field, then what was written.
+    const QStringList outLines = write.out.trimmed().split(u'\n');
+    ASSERT_EQ(outLines.size(), 2) << write.out.toStdString();
+    EXPECT_TRUE(outLines[0].startsWith(QStringLiteral("system_b, Контур, \"Коэффициент управления, сек/°С\": ")))
+        << outLines[0].toStdString();
+    EXPECT_EQ(outLines[1], QStringLiteral("written and read back: system_b"));
     // identification, serial number, the write of system B, its read back
     EXPECT_EQ(sim.RequestCount() - before, 4u);
 
@@ -188,27 +135,13 @@ TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
     const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d, QStringLiteral("--json")});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     QJsonObject doc = QJsonDocument::fromJson(read.out.toUtf8()).object();
-    QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
-    const auto setField = [&](const QString& key, int offset, int value) {
-        QJsonObject group = groups.value(key).toObject();
-        QJsonArray fields = group.value(QStringLiteral("fields")).toArray();
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            QJsonObject f = fields[i].toObject();
-            if (f.value(QStringLiteral("offset")).toInt() == offset) {
-                f.insert(QStringLiteral("value"), value);
-                fields[i] = f;
-            }
-        }
-        group.insert(QStringLiteral("fields"), fields);
-        groups.insert(key, group);
-    };
+    const auto setField = [&](const QString& key, int offset, int value) { SetJsonField(doc, key, offset, value); };
     setField(QStringLiteral("loop"), 3, 3);        // "НИЖЕ"
     setField(QStringLiteral("loop"), 8, 36000);    // 3600, past a signed word once scaled
     setField(QStringLiteral("loop"), 24, 19200);   // "ГРАФ"
     setField(QStringLiteral("pumps"), 1, 3);       // "Н1/2"
     setField(QStringLiteral("pumps"), 12, 0);      // "ВЫКЛ"
     setField(QStringLiteral("week"), 2, 24);       // Monday, "Ниже 1": no switching
-    doc.insert(QStringLiteral("groups"), groups);
     const QString file = WriteFile(QStringLiteral("loop.json"), QJsonDocument(doc).toJson());
     ASSERT_FALSE(file.isEmpty());
     const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});

@@ -100,13 +100,14 @@ TEST(CliParts, ParameterDocumentRoundTrips)
             b[i] = static_cast<char>(i * 7 + g);
         set.groups[g] = b;
     }
-    QJsonObject doc = ParamSetToJson(42, set, 1'800'000'000);
-    int id = 0;
-    SParamGroupSet read;
-    SParamGroupSet edited;
+    QJsonObject doc = ParamSetToJson(42, QStringLiteral("000777"), set, 1'800'000'000);
+    SParamFile file;
     QString error;
-    ASSERT_TRUE(ParamSetFromJson(doc, id, read, edited, error)) << error.toStdString();
-    EXPECT_EQ(id, 42);
+    ASSERT_TRUE(ParamSetFromJson(doc, file, error)) << error.toStdString();
+    EXPECT_EQ(file.device, 42);
+    EXPECT_EQ(file.serNum, QStringLiteral("000777"));
+    const SParamGroupSet& read = file.read;
+    const SParamGroupSet& edited = file.edited;
     for (EParamGroup g : GetParamGroupsOfModel(1)) {
         EXPECT_EQ(read.groups[g], set.groups[g]) << g;
         EXPECT_EQ(edited.groups[g], set.groups[g]) << g;
@@ -128,7 +129,7 @@ TEST(CliParts, ParameterDocumentRoundTrips)
     pumps.insert("fields", fields);
     groups.insert("pumps", pumps);
     doc.insert("groups", groups);
-    ASSERT_TRUE(ParamSetFromJson(doc, id, read, edited, error));
+    ASSERT_TRUE(ParamSetFromJson(doc, file, error));
     EXPECT_EQ(HostU16(ByteData(edited.groups[PARAM_GROUP_PUMP]) + 10), 1234);
     const SParamGroupSet w = BuildParamWriteSet(edited, read);
     EXPECT_TRUE(w.marks[PARAM_GROUP_PUMP]);
@@ -142,18 +143,18 @@ TEST(CliParts, ParameterDocumentRoundTrips)
         p.insert("fields", QJsonArray{QJsonObject{{"offset", offset}, {"value", value}}});
         g.insert("pumps", p);
         bad.insert("groups", g);
-        EXPECT_FALSE(ParamSetFromJson(bad, id, read, edited, error)) << offset << " " << value;
+        EXPECT_FALSE(ParamSetFromJson(bad, file, error)) << offset << " " << value;
     }
     QJsonObject wrongModel = doc;
     wrongModel.insert("type_dev", 3);
-    EXPECT_FALSE(ParamSetFromJson(wrongModel, id, read, edited, error));  // loop/pumps/week are not model 3's
+    EXPECT_FALSE(ParamSetFromJson(wrongModel, file, error));  // loop/pumps/week are not model 3's
     QJsonObject shortHex = doc;
     QJsonObject g = shortHex.value("groups").toObject();
     QJsonObject s = g.value("sensors").toObject();
     s.insert("hex", "0011");
     g.insert("sensors", s);
     shortHex.insert("groups", g);
-    EXPECT_FALSE(ParamSetFromJson(shortHex, id, read, edited, error));
+    EXPECT_FALSE(ParamSetFromJson(shortHex, file, error));
 }
 
 }  // namespace

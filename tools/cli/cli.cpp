@@ -7,7 +7,7 @@ namespace {
 std::vector<SCliCommand> AllCommands()
 {
     std::vector<SCliCommand> all;
-    for (auto group : {DbCommands, TreeCommands, ReadCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands}) {
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands}) {
         auto cmds = group();
         all.insert(all.end(), cmds.begin(), cmds.end());
     }
