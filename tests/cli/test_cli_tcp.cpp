@@ -235,6 +235,7 @@ TEST_F(CliOnTcp, ClockCorrection)
     EXPECT_LE(std::llabs(static_cast<long long>(*sim.DeviceTime(2)) - QDateTime::currentSecsSinceEpoch()), 2);
     r = cli.Run({QStringLiteral("time"), QStringLiteral("set"), d, QStringLiteral("--at"), QStringLiteral("2031-02-03 04:05:06")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("clock set to 2031-02-03 04:05:06"));
     EXPECT_NEAR(static_cast<double>(*sim.DeviceTime(2)),
                 static_cast<double>(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6)).toSecsSinceEpoch()), 2.0);
 }
@@ -245,6 +246,7 @@ TEST_F(CliOnTcp, ValveCommands)
     MakeDb();
     auto r = cli.Run({QStringLiteral("valve"), dev[1], QStringLiteral("--system"), QStringLiteral("A"), QStringLiteral("--percent"), QStringLiteral("-100")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("valve of system A: closing by 100 % of its full stroke sent"));
     auto cmd = sim.LastValveCommand(1);
     ASSERT_TRUE(cmd.has_value());
     EXPECT_EQ(cmd->value, -1000);
@@ -252,10 +254,18 @@ TEST_F(CliOnTcp, ValveCommands)
 
     r = cli.Run({QStringLiteral("valve"), dev[2], QStringLiteral("--system"), QStringLiteral("B"), QStringLiteral("--percent"), QStringLiteral("25.5")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("valve of system B: opening by 25.5 % of its full stroke sent"));
     cmd = sim.LastValveCommand(2);
     ASSERT_TRUE(cmd.has_value());
     EXPECT_EQ(cmd->system, 'B');
     EXPECT_GT(cmd->value, 0);
+
+    // Without --system the valve of system A moves.
+    r = cli.Run({QStringLiteral("valve"), dev[3], QStringLiteral("--percent"), QStringLiteral("10")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    cmd = sim.LastValveCommand(3);
+    ASSERT_TRUE(cmd.has_value());
+    EXPECT_EQ(cmd->system, 'A');
 
     const unsigned before = sim.RequestCount();
     for (const QStringList& bad : {QStringList{QStringLiteral("--percent"), QStringLiteral("150")},
@@ -391,8 +401,9 @@ TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
     const QString d1 = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), liveNet, QStringLiteral("--serial"), QStringLiteral("STA001"), QStringLiteral("--model"), QStringLiteral("1"), QStringLiteral("--address"), QStringLiteral("1")});
     const QString d2 = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), liveNet, QStringLiteral("--serial"), QStringLiteral("STA0X2"), QStringLiteral("--model"), QStringLiteral("2"), QStringLiteral("--address"), QStringLiteral("2")});
 
+    // Two devices that did not answer and one that reports a fault: the check ran, exit code 3.
     const auto r = cli.Run({QStringLiteral("status")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 3) << r.err.toStdString();
 
     // The same report built from what each device must have answered.
     CArrayEx<_PARAM_IO_OBJ> objs(1);
@@ -420,6 +431,41 @@ TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
     EXPECT_EQ(r.out, QStringLiteral("Отчёт о состоянии приборов\n\n") + expected + u'\n') << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("│ Не доступна     │")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("│  0x0101│ Отказ критическая неисправность")));
+
+    // The same results as JSON, by object, network and device.
+    const auto j = cli.Run({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(j.exitCode, 3) << j.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(j.out.toUtf8()).object();
+    EXPECT_EQ(doc.value(QStringLiteral("faulty")).toInt(), 3);
+    const QJsonArray networks =
+        doc.value(QStringLiteral("objects")).toArray().at(0).toObject().value(QStringLiteral("networks")).toArray();
+    ASSERT_EQ(networks.size(), 2);
+    const QJsonObject dead = networks[0].toObject();
+    EXPECT_EQ(dead.value(QStringLiteral("name")).toString(), QStringLiteral("Сеть без связи"));
+    EXPECT_FALSE(dead.value(QStringLiteral("reachable")).toBool(true));
+    EXPECT_EQ(dead.value(QStringLiteral("error")).toString(), RefusedText(deadPort, 2000));
+    const QJsonObject live = networks[1].toObject();
+    EXPECT_TRUE(live.value(QStringLiteral("reachable")).toBool(false));
+    const QJsonArray liveDevices = live.value(QStringLiteral("devices")).toArray();
+    ASSERT_EQ(liveDevices.size(), 2);
+    const QJsonObject faultyDev = liveDevices[0].toObject();
+    EXPECT_EQ(faultyDev.value(QStringLiteral("id")).toInt(), d1.toInt());
+    EXPECT_TRUE(faultyDev.value(QStringLiteral("answered")).toBool(false));
+    EXPECT_EQ(faultyDev.value(QStringLiteral("state")).toInt(), 0x0101);
+    EXPECT_EQ(faultyDev.value(QStringLiteral("faults")).toArray().at(0).toString(), QStringLiteral("Отказ критическая неисправность"));
+    EXPECT_FALSE(faultyDev.value(QStringLiteral("in_order")).toBool(true));
+    const QJsonObject mismatched = liveDevices[1].toObject();
+    EXPECT_FALSE(mismatched.value(QStringLiteral("answered")).toBool(true));
+    EXPECT_EQ(mismatched.value(QStringLiteral("error")).toString(), mismatch.GetLastErrorText());
+}
+
+TEST_F(CliOnTcp, StatusOfDevicesThatAreAllInOrderExitsWithZero)
+{
+    StartSim();
+    MakeDb();
+    const auto r = cli.Run({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("faulty")).toInt(-1), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cliargs.h"
 #include "curvalprint.h"
+#include "jsonkeys.h"
 #include "paramjson.h"
 
 #include <QJsonArray>
@@ -208,6 +209,34 @@ TEST(CliParts, ProgressLineOnATerminalOnly)
     EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства с 5 по 1"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства [1/3]"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\x1b[K")));  // the line is wiped at the end
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliParts, DuplicateJsonKeysAreFoundWithTheirPlace)
+{
+    const struct
+    {
+        const char* json;
+        const char* place;  // nullptr: no key stands twice
+    } cases[] = {
+        {R"({"a": 1, "b": {"a": 2}, "c": [{"a": 3}, {"a": 4}]})", nullptr},
+        {R"({"a": 1, "a": 2})", "a, line 1"},
+        {"{\"groups\": {\n \"loop\": {\"hex\": \"00\",\n \"hex\": \"01\"}}}", "groups.loop.hex, line 3"},
+        {R"({"groups": {"week": {"fields": [{"offset": 0}, {"offset": 2, "value": 1, "value": 3}]}}})",
+         "groups.week.fields[1].value, line 1"},
+        {R"({"s": "a,\"b\":{", "b": 1, "\u0062": 2})", "b, line 1"},
+        {R"({"x": [1, [2, {"y": true, "z": null, "y": false}]]})", "x[1][1].y, line 1"},
+    };
+    for (const auto& c : cases) {
+        QString place;
+        EXPECT_EQ(FindDuplicateJsonKey(QByteArray(c.json), place), c.place != nullptr) << c.json;
+        if (c.place) {
+            EXPECT_EQ(place, QString::fromUtf8(c.place)) << c.json;
+        }
+    }
 }
 
 }  // namespace
