@@ -20,23 +20,7 @@ QJsonObject ParseJson(const QString& text)
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
 
-// Rows of a table of the test's database (-1 when it cannot be counted).
-int CountRows(const QString& dbPath, const char* table)
-{
-    sqlite3* db = nullptr;
-    int rows = -1;
-    if (sqlite3_open_v2(dbPath.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        const QByteArray sql = QByteArray("SELECT COUNT(*) FROM ") + table;
-        if (sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            rows = sqlite3_column_int(st, 0);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return rows;
-}
-
-// The single value of a query, or -1.
+// The single whole number a query of the test's database gives, or -1.
 int QueryInt(const QString& dbPath, const QString& sql)
 {
     sqlite3* db = nullptr;
@@ -49,6 +33,11 @@ int QueryInt(const QString& dbPath, const QString& sql)
     }
     sqlite3_close(db);
     return value;
+}
+
+int CountRows(const QString& dbPath, const char* table)
+{
+    return QueryInt(dbPath, QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)));
 }
 
 void RemoveGroup(QJsonObject& doc, const QString& key)
