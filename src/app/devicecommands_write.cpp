@@ -16,7 +16,7 @@ void CDeviceCommands::OnWriteParam()
     CDKSRZKDocBase* doc = m_frame.ActiveDocument();
     if (!view || !doc || view->GetActivePage() != 2)
         return;
-    const CDKSRZKFormViewParam* page = view->GetParamPage();
+    const CDKSRZKFormViewParam* page = view->ParamPage();
     if (!page || !doc->IsParamPresent())
         return;
     // A value the pages refuse is never sent: the user corrects it first.

@@ -1,7 +1,9 @@
 #include "app/dksrzkapp.h"
 
 #include "app/appidentity.h"
+#include "app/appsettings.h"
 #include "app/mainframe.h"
+#include "link/linkoptions.h"
 
 #include "update/updatecheck.h"
 
@@ -83,6 +85,9 @@ bool CDKSRZKApp::InitInstance(const CAppOptions& options)
     std::setlocale(LC_ALL, "");
     m_qtTranslator = std::make_unique<QTranslator>();
     InstallQtTranslations(*this, *m_qtTranslator);
+
+    // Each device link made from now on reads how answers end from the user's settings.
+    LinkOptions::SetAnswerEndsAtLengthSource(&AppSettings::ReadAnswerEndsAtLength);
 
     // 5. The document templates of the seven models.
     RegisterDocTemplates(m_docTemplates);

@@ -30,10 +30,17 @@ CArchChart::CArchChart(QWidget* parent) : QCustomPlot(parent)
     ticker->setDateTimeSpec(Qt::LocalTime);
     xAxis->setTicker(ticker);
     yAxis->setRange(kEmptyLow, kEmptyHigh);
+    // The legend stands in one row under the plotting area, where it hides no line.
+    plotLayout()->addElement(1, 0, legend);
+    plotLayout()->setRowStretchFactor(1, 0.001);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
     legend->setVisible(true);
     legend->setBrush(QBrush(Background()));
-    legend->setBorderPen(QPen(Border()));
-    axisRect()->insetLayout()->setInsetAlignment(0, Qt::AlignTop | Qt::AlignRight);
+    legend->setBorderPen(Qt::NoPen);
+    legend->setMargins(QMargins(4, 0, 4, 4));
+    setMinimumHeight(240);
+    // Thick lines over many hours stroke far faster segment by segment.
+    setPlottingHint(QCP::phFastPolylines, true);
     CreateCrossHair();
     setMouseTracking(true);
 }

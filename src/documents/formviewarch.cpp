@@ -29,6 +29,7 @@ CDKSRZKFormViewArchBase::CDKSRZKFormViewArchBase(CDKSRZKDocBase* doc, int typeDe
     m_splitter->setChildrenCollapsible(false);
     m_splitter->setStretchFactor(0, 1);
     m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({500, 500});
 
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -67,8 +68,7 @@ void CDKSRZKFormViewArchBase::ResetRange(int64_t now)
 
 void CDKSRZKFormViewArchBase::OnUpdate(int hint)
 {
-    if (!m_doc->IsArchPresent())
-        ProposeFromStoredSpan();
+    ProposeFromStoredSpan();
     if (hint == CDKSRZKDocBase::HINT_ARCH_H)
         Refresh();
 }

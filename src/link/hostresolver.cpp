@@ -61,7 +61,30 @@ int Lookup(const QByteArray& host, const QByteArray& service, int flags,
     return out.empty() ? EAI_NONAME : 0;
 }
 
+std::mutex g_lookupLock;
+CHostResolver::NameLookup g_nameLookup;
+
+CHostResolver::NameLookup CurrentNameLookup()
+{
+    std::lock_guard guard(g_lookupLock);
+    if (g_nameLookup)
+        return g_nameLookup;
+    return [](const QByteArray& host, uint16_t port, std::vector<SResolvedAddress>& out) {
+        int systemError = 0;
+        const int rc = Lookup(host, QByteArray::number(port), 0, out, systemError);
+        if (rc == EAI_SYSTEM)
+            errno = systemError;
+        return rc;
+    };
+}
+
 }  // namespace
+
+void CHostResolver::SetNameLookup(NameLookup lookup)
+{
+    std::lock_guard guard(g_lookupLock);
+    g_nameLookup = std::move(lookup);
+}
 
 int CHostResolver::LookupError(int gaiCode, int systemError)
 {
@@ -89,11 +112,12 @@ CHostResolver::EResult CHostResolver::Resolve(const QByteArray& host, uint16_t p
     out.clear();
 
     auto lookup = std::make_shared<SLookup>();
+    const NameLookup nameLookup = CurrentNameLookup();
     try {
-        std::thread([lookup, host, service] {
+        std::thread([lookup, nameLookup, host, port] {
             std::vector<SResolvedAddress> addresses;
-            int sysError = 0;
-            const int rc = Lookup(host, service, 0, addresses, sysError);
+            const int rc = nameLookup(host, port, addresses);
+            const int sysError = rc == EAI_SYSTEM ? errno : 0;
             std::lock_guard guard(lookup->lock);
             lookup->gaiCode = rc;
             lookup->systemError = sysError;
@@ -103,8 +127,8 @@ CHostResolver::EResult CHostResolver::Resolve(const QByteArray& host, uint16_t p
         }).detach();
     } catch (const std::system_error&) {
         // No thread to be had: look the name up here, without a deadline.
-        const int rc = Lookup(host, service, 0, out, systemError);
-        error = LookupError(rc, systemError);
+        const int rc = nameLookup(host, port, out);
+        error = LookupError(rc, rc == EAI_SYSTEM ? errno : 0);
         return rc == 0 ? EResult::Resolved : EResult::Failed;
     }
 

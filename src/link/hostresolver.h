@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <sys/socket.h>
 #include <vector>
 
@@ -39,4 +40,11 @@ public:
 
     // The socket error number of a failed name lookup (a getaddrinfo code).
     static int LookupError(int gaiCode, int systemError);
+
+    // The lookup of names (not of addresses): getaddrinfo unless replaced. Tests replace it
+    // to play a slow name server, which a machine without network cannot provide. Returns a
+    // getaddrinfo code. An empty function restores the system's.
+    using NameLookup = std::function<int(const QByteArray& host, uint16_t port,
+                                         std::vector<SResolvedAddress>& out)>;
+    static void SetNameLookup(NameLookup lookup);
 };

@@ -1,6 +1,8 @@
 #include "link/linkoptions.h"
 
 #include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace LinkOptions
@@ -9,6 +11,16 @@ namespace LinkOptions
 namespace
 {
 
+// DKS_RZK_ANSWER_ENDS_AT_LENGTH=0 in the environment turns the early end off for the whole
+// process, whatever else is chosen: a whole tool, or a whole test run, with the original
+// timing.
+bool ForcedOff()
+{
+    const char* value = std::getenv("DKS_RZK_ANSWER_ENDS_AT_LENGTH");
+    return value && std::strcmp(value, "0") == 0;
+}
+
+const bool g_forcedOff = ForcedOff();
 std::atomic<bool> g_answerEndsAtLength{true};
 std::mutex g_sourceLock;
 std::function<bool()> g_source;
@@ -17,6 +29,8 @@ std::function<bool()> g_source;
 
 bool AnswerEndsAtLength()
 {
+    if (g_forcedOff)
+        return false;
     std::function<bool()> source;
     {
         std::lock_guard lock(g_sourceLock);

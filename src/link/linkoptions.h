@@ -12,7 +12,8 @@ namespace LinkOptions
 {
 
 // The choice a connection takes when it is made: the source's answer when one is set, else
-// the value last set (on at start).
+// the value last set (on at start). DKS_RZK_ANSWER_ENDS_AT_LENGTH=0 in the environment
+// overrides both: off for the whole process.
 bool AnswerEndsAtLength();
 void SetAnswerEndsAtLength(bool on);
 // A reader of the front end's setting, asked each time a connection is made, so a changed

@@ -461,7 +461,8 @@ TEST(ExportExcel, LibreOfficeOpensTheExportAndRecalculates)
         const char* templ;
         int type_dev;
         int kind;
-    } cases[] = {{"rzk04.xlsx", 1, 3}, {"rzk05_tmpl.xltx", 4, 5}, {"rzk0432_macro.xlsm", 3, 5}, {"stale.xlsx", 1, 3}};
+    } cases[] = {{"rzk04.xlsx", 1, 3}, {"rzk05_tmpl.xltx", 4, 5}, {"rzk0432_macro.xlsm", 3, 5}, {"stale.xlsx", 1, 3},
+                 {"encoded.xlsx", 1, 3}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("lo.xlsx"));

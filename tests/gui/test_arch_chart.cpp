@@ -4,10 +4,12 @@
 
 #include "documents/archchart.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QSignalSpy>
+#include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -93,12 +95,13 @@ TEST(ArchChart, AxesFitThePointsWithOneReplot)
     EXPECT_EQ(chart.yAxis->range(), QCPRange(-20, 80));
     EXPECT_EQ(chart.axisRect()->backgroundBrush().color(), QColor(255, 255, 224));
 
-    QSignalSpy replots(&chart, &QCustomPlot::afterReplot);
+    int replots = 0;
+    QObject::connect(&chart, &QCustomPlot::afterReplot, [&replots] { ++replots; });
     // Kind 5 bytes are u - 64: the lowest point is TA 16, the highest T1 41.
     p.Read(Block(5, {{At(2025, 3, 13, 8, 0), {}, {{4, 80}, {6, 105}}},
                      {At(2025, 3, 13, 6, 0), {}, {{4, 90}, {6, 100}}},
                      {At(2025, 3, 13, 7, 30), {}, {{4, 85}}}}));
-    EXPECT_EQ(replots.count(), 1);
+    EXPECT_EQ(replots, 1);
     EXPECT_EQ(chart.yAxis->range(), QCPRange(16 - 5, 41 + 5));
     EXPECT_EQ(chart.xAxis->range(), QCPRange(double(At(2025, 3, 13, 6, 0).toSecsSinceEpoch()),
                                              double(At(2025, 3, 13, 8, 0).toSecsSinceEpoch())));
@@ -108,7 +111,7 @@ TEST(ArchChart, AxesFitThePointsWithOneReplot)
 
     // A block without any value keeps nothing of the last one.
     p.Read(Block(5, {{At(2025, 3, 13, 9, 0), {}, {}}}));
-    EXPECT_EQ(replots.count(), 2);
+    EXPECT_EQ(replots, 2);
     EXPECT_EQ(chart.yAxis->range(), QCPRange(-20, 80));
     EXPECT_EQ(chart.Series(0)->dataCount(), 1);
     EXPECT_EQ(chart.GapCount(0), 1);
@@ -121,10 +124,11 @@ TEST(ArchChart, CrossHairShowsTimeAndValue)
     p.page->show();
     CArchChart& chart = *p.page->Chart();
     p.Read(Block(3, {{At(2025, 3, 13, 10, 0), {{4, 1000}}, {}}, {At(2025, 3, 13, 20, 0), {{4, 3000}}, {}}}));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(p.page.get()));
     const int x = static_cast<int>(std::lround(chart.xAxis->coordToPixel(double(At(2025, 3, 13, 15, 0).toSecsSinceEpoch()))));
     const int y = static_cast<int>(std::lround(chart.yAxis->coordToPixel(20.0)));
-    QTest::mouseMove(&chart, QPoint(x, y));
+    QMouseEvent move(QEvent::MouseMove, QPointF(x, y), chart.mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &move);
     EXPECT_TRUE(chart.IsCrossHairShown());
     const QStringList parts = chart.CrossHairText().split(QStringLiteral("  "));
     ASSERT_EQ(parts.size(), 2) << chart.CrossHairText().toStdString();
@@ -154,8 +158,9 @@ TEST(ArchChart, SavesPngAndPdf)
         EXPECT_EQ(p.page->Chart()->SaveAs(path), c.saved) << c.name;
         QFile file(path);
         EXPECT_EQ(file.open(QIODevice::ReadOnly), c.saved) << c.name;
-        if (c.saved)
+        if (c.saved) {
             EXPECT_TRUE(file.read(8).startsWith(c.magic)) << c.name;
+        }
     }
 }
 

@@ -7,7 +7,6 @@
 #include "widgets/spinarrows.h"
 
 #include <QDateTimeEdit>
-#include <QSignalSpy>
 #include <QToolButton>
 
 namespace {
@@ -76,8 +75,8 @@ TEST(ArchRange, HoursCountWholeHoursBothIncluded)
         p.page->RangeBox()->LastPicker()->setDateTime(c.last);
         p.page->RangeBox()->FirstPicker()->setDateTime(c.first);
         const SRange r = RangeOf(*p.page);
-        EXPECT_EQ(r.start, c.last) << c.first.toString();
-        EXPECT_EQ(r.hours, c.hours) << c.first.toString();
+        EXPECT_EQ(r.start, c.last) << c.first.toString().toStdString();
+        EXPECT_EQ(r.hours, c.hours) << c.first.toString().toStdString();
     }
 }
 
@@ -100,7 +99,8 @@ TEST(ArchRange, ArrowsStepOneHourWithinTheLimits)
     SArchPage p(3);
     p.page->ResetRange(S(kNow));
     CArchRangeBox* box = p.page->RangeBox();
-    QSignalSpy changed(p.page.get(), &CDKSRZKFormViewArchBase::RangeChanged);
+    int changed = 0;
+    QObject::connect(p.page.get(), &CDKSRZKFormViewArchBase::RangeChanged, [&changed] { ++changed; });
     const int64_t last = box->GetLastHour();
     const int64_t first = box->GetFirstHour();
 
@@ -109,7 +109,7 @@ TEST(ArchRange, ArrowsStepOneHourWithinTheLimits)
     box->FirstSpin()->DownButton()->click();
     EXPECT_EQ(box->GetLastHour(), last);
     EXPECT_EQ(box->GetFirstHour(), first);
-    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(changed, 0);
 
     box->LastSpin()->DownButton()->click();
     EXPECT_EQ(box->GetLastHour(), last - 3600);
@@ -118,7 +118,7 @@ TEST(ArchRange, ArrowsStepOneHourWithinTheLimits)
     box->FirstSpin()->UpButton()->click();
     EXPECT_EQ(box->GetFirstHour(), first + 7200);
     EXPECT_EQ(box->LastPicker()->minimumDateTime().toSecsSinceEpoch(), first + 7200);
-    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(changed, 3);
     EXPECT_EQ(RangeOf(*p.page).hours, 1920 - 3);
 
     // Squeezed to one hour, neither arrow may cross the other picker.
