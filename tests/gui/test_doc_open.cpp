@@ -19,7 +19,7 @@
 
 namespace {
 
-// An archive block of model 1 records for the hours first .. first + hours - 1, newest first.
+// An archive block of records of models 1 and 6 for the hours first .. first + hours - 1, newest first.
 CRZKDataItemArchBlock ArchBlockFrom(const QDateTime& first, int hours)
 {
     CRZKDataItemArchBlock block;
@@ -132,8 +132,8 @@ TEST_F(DocFixture, TheStoredArchiveSpanComesFromTheDatabase)
 TEST_F(DocFixture, TheArchivePageProposesItsRangeFromTheStoredRowsOnOpening)
 {
     MakeFrameWithDb();
-    const int stored = AddDevice(DEV_RZK05M_32, 1);
-    const int none = AddDevice(DEV_RZK05M_32, 2);
+    const int stored = AddDevice(DEV_RZK04M_03, 1);
+    const int none = AddDevice(DEV_RZK04M_03, 2);
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime hour(now.date(), QTime(now.time().hour(), 0));
     const QDateTime storedLast = hour.addSecs(-10 * 3600);
@@ -150,7 +150,7 @@ TEST_F(DocFixture, TheArchivePageProposesItsRangeFromTheStoredRowsOnOpening)
 
     ASSERT_TRUE(OpenFromTree(none));
     frame->ActiveView()->GetArchRange(last, hours);
-    EXPECT_EQ(hours, int(GetArchCapacity(DEV_RZK05M_32)));
+    EXPECT_EQ(hours, int(GetArchCapacity(DEV_RZK04M_03)));
 }
 
 TEST_F(DocFixture, ClosingAWindowNeverAsks)
