@@ -6,7 +6,6 @@
 #include "app/tour_devices.h"
 #include "app/tour_steps.h"
 #include "app/viewtreeobjctrl.h"
-#include "device/modeltable.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -39,8 +38,8 @@ void ReadCurVal(CMainFrame& frame, CDKSRZKDocBase* doc)
     });
 }
 
-// Reading a whole archive over the demo line takes a minute, so one model of each capacity
-// shows its full archive and the others three days; the second look reuses the first's reads.
+// Reads the range the archive page proposes (on a fresh demo database, the model's whole
+// capacity); the second look reuses the first look's reads.
 void ReadArchive(CMainFrame& frame, CDKSRZKViewBase* view, CArchCache& cache)
 {
     CDKSRZKDocBase* doc = view->GetDocument();
@@ -50,8 +49,6 @@ void ReadArchive(CMainFrame& frame, CDKSRZKViewBase* view, CArchCache& cache)
         QDateTime last;
         int hours = 0;
         view->GetArchRange(last, hours);
-        const bool full = type == DEV_RZK04M_03 || type == DEV_RZK05M_32;
-        const int read = full ? int(GetArchCapacity(type)) : 72;
         CRZKDataItemArchBlock block;
         RunTourOperation<CReadArchHOp>(
             frame.Database(), doc->GetIdDev(),
@@ -60,7 +57,7 @@ void ReadArchive(CMainFrame& frame, CDKSRZKViewBase* view, CArchCache& cache)
                 if (result.outcome == EArchReadOutcome::Block)
                     block = result.block;
             },
-            last.toSecsSinceEpoch(), uint16_t(read));
+            last.toSecsSinceEpoch(), uint16_t(hours));
         cached = cache.emplace(type, block).first;
     }
     if (cached->second.GetCount() == 0)
