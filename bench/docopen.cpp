@@ -1,6 +1,8 @@
 // Opening a device window the way the tree does (document, tab view with its three pages, the
 // stored archive span of a device with 1920 stored hours; target ≤ 200 ms) and refreshing its
 // current data page (target ≤ 5 ms).
+#include "meantime.h"
+
 #include "app/mainframe.h"
 #include "device/modeltable.h"
 #include "device/rzkarchrec.h"
@@ -15,14 +17,12 @@
 #include "storage/prgsqlitedbdks.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 
 namespace {
 
@@ -92,15 +92,6 @@ void BM_RefreshCurVal(benchmark::State& state)
     g_frame->CloseAllDocuments();
 }
 BENCHMARK(BM_RefreshCurVal)->Unit(benchmark::kMicrosecond);
-
-double MeanMs(int rounds, const std::function<void(int)>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i)
-        work(i);
-    return double(timer.nsecsElapsed()) / 1e6 / rounds;
-}
 
 } // namespace
 

@@ -1,5 +1,7 @@
 // The parameters page of a model-5 device: a refresh from the groups read (target ≤ 50 ms) and
 // the change flag recomputed after one keystroke (target ≤ 5 ms).
+#include "meantime.h"
+
 #include "device/loopgroupfields.h"
 #include "device/sensorgroupfields.h"
 #include "documents/formviewparam.h"
@@ -8,7 +10,6 @@
 #include "widgets/editreal.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTabWidget>
 
 #include <benchmark/benchmark.h>
@@ -69,15 +70,6 @@ void BM_FlagOnKeystroke(benchmark::State& state)
         Keystroke(view, edit, ++i);
 }
 BENCHMARK(BM_FlagOnKeystroke)->Unit(benchmark::kMicrosecond);
-
-double MeanMs(int rounds, const std::function<void(int)>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    for (int i = 0; i < rounds; ++i)
-        work(i);
-    return double(timer.nsecsElapsed()) / 1e6 / rounds;
-}
 
 }  // namespace
 
