@@ -33,6 +33,10 @@ void CMainFrame::BindDocumentCommands()
     for (const auto& command : printCommands)
         if (Action(command.id))
             BindCommand(command.id, command.handler);
+    BindCommand(ID_EDIT_COPY, [this] {
+        if (CDKSRZKViewBase* view = ActiveView())
+            view->EditFocused(QKeySequence::Copy);
+    });
 }
 
 CChildFrame* CMainFrame::OpenDevice(int idDev, uint8_t typeDev, const QString& title)

@@ -26,9 +26,20 @@ QWidget* PrintedWidget(QWidget* page)
     return page;
 }
 
-void SendEditKey(QWidget* target, QKeySequence::StandardKey key)
+// The edit command as its keys would do it: an action of the widget (or of a parent inside the
+// view) bound to those keys, else the key press itself.
+void SendEditKey(QWidget* target, const QWidget* view, QKeySequence::StandardKey key)
 {
-    const QKeyCombination combo = QKeySequence(key)[0];
+    const QKeySequence sequence(key);
+    for (QWidget* w = target; w && w != view; w = w->parentWidget()) {
+        for (QAction* action : w->actions()) {
+            if (action->isEnabled() && action->shortcuts().contains(sequence)) {
+                action->trigger();
+                return;
+            }
+        }
+    }
+    const QKeyCombination combo = sequence[0];
     QKeyEvent press(QEvent::KeyPress, combo.key(), combo.keyboardModifiers());
     QCoreApplication::sendEvent(target, &press);
     QKeyEvent release(QEvent::KeyRelease, combo.key(), combo.keyboardModifiers());
@@ -146,6 +157,15 @@ QWidget* CDKSRZKViewBase::EditTarget() const
     return focus && isAncestorOf(focus) ? focus : nullptr;
 }
 
+bool CDKSRZKViewBase::EditFocused(QKeySequence::StandardKey key)
+{
+    QWidget* target = EditTarget();
+    if (!target)
+        return false;
+    SendEditKey(target, this, key);
+    return true;
+}
+
 QMenu* CDKSRZKViewBase::CreateEditMenu(QWidget* parent)
 {
     auto* menu = new QMenu(QStringLiteral("Редактировать"), parent);
@@ -162,9 +182,9 @@ QMenu* CDKSRZKViewBase::CreateEditMenu(QWidget* parent)
         action->setShortcut(item.key);
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setEnabled(target != nullptr);
-        connect(action, &QAction::triggered, this, [target, key = item.key] {
+        connect(action, &QAction::triggered, this, [this, target, key = item.key] {
             if (target)
-                SendEditKey(target, key);
+                SendEditKey(target, this, key);
         });
     }
     return menu;

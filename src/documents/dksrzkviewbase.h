@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QKeySequence>
 #include <QTabWidget>
 
 class CDKSRZKDocBase;
@@ -53,6 +54,8 @@ public:
     bool PrintActivePage(QPrinter& printer) const;
     // The "Редактировать" menu: cut, copy and paste acting on the focused widget of the view.
     QMenu* CreateEditMenu(QWidget* parent);
+    // Cuts, copies or pastes in the focused widget of the view; false when none has the focus.
+    bool EditFocused(QKeySequence::StandardKey key);
 
 signals:
     // Something that the enabling of the main window's commands looks at has changed.

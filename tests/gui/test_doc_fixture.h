@@ -5,6 +5,8 @@
 #include "app/objctrlview.h"
 #include "app/objctrlview_frame.h"
 #include "app/viewtreeobjctrl.h"
+#include "device/rzkarchrec.h"
+#include "device/rzkdataitem.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -13,7 +15,23 @@
 #include "storage/prgsqlitedbdks.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QTreeWidget>
+
+// An archive block of records of models 1 and 6 for the hours first .. first + hours - 1, newest first.
+inline CRZKDataItemArchBlock ArchBlockFrom(const QDateTime& first, int hours)
+{
+    CRZKDataItemArchBlock block;
+    for (int h = hours - 1; h >= 0; --h) {
+        const QDateTime t = first.addSecs(3600 * h);
+        _ARCH_REC_RZK04 rec;
+        rec.time_shtamp = _DATE_TIME_RZK::Pack(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), 0, 0);
+        CRZKDataItem item;
+        EXPECT_EQ(item.SetBlock(BLOCK_ARCH_RZK04, rec.Bytes(), sizeof(rec)), 0);
+        block.Append(item);
+    }
+    return block;
+}
 
 // The real main window on a database file holding one object, one network and the devices a
 // test adds; devices are opened the way the tree opens them.

@@ -2,8 +2,6 @@
 // span, three pages; closing and another database.
 #include "test_doc_fixture.h"
 
-#include "device/rzkarchrec.h"
-#include "device/rzkdataitem.h"
 #include "documents/dksrzkdocs.h"
 #include "documents/archtablemodel.h"
 #include "documents/formviewarchmodels.h"
@@ -17,24 +15,6 @@
 #include <QMdiArea>
 #include <QPointer>
 
-namespace {
-
-// An archive block of records of models 1 and 6 for the hours first .. first + hours - 1, newest first.
-CRZKDataItemArchBlock ArchBlockFrom(const QDateTime& first, int hours)
-{
-    CRZKDataItemArchBlock block;
-    for (int h = hours - 1; h >= 0; --h) {
-        const QDateTime t = first.addSecs(3600 * h);
-        _ARCH_REC_RZK04 rec;
-        rec.time_shtamp = _DATE_TIME_RZK::Pack(t.date().year(), t.date().month(), t.date().day(), t.time().hour(), 0, 0);
-        CRZKDataItem item;
-        EXPECT_EQ(item.SetBlock(BLOCK_ARCH_RZK04, rec.Bytes(), sizeof(rec)), 0);
-        block.Append(item);
-    }
-    return block;
-}
-
-} // namespace
 
 TEST_F(DocFixture, OpeningADeviceTwiceGivesOneWindow)
 {

@@ -5,6 +5,7 @@
 
 #include "app/commandids.h"
 #include "documents/dksrzkdocs.h"
+#include "documents/archtableview.h"
 #include "documents/formviewarch.h"
 #include "documents/formviewcurvar.h"
 #include "documents/formviewparam.h"
@@ -19,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -257,4 +259,40 @@ TEST_F(DocFixture, QuickPrintGoesThroughTheActiveWindowsView)
     frame->Action(ID_FILE_PRINT_DIRECT)->trigger();
     EXPECT_EQ(dialogs, 1);
     EXPECT_GT(QFileInfo(pdf).size(), 0);
+}
+
+// The ribbon's "Копировать" and the edit menu copy the archive table's selection as the table
+// itself does: the header line and the selected cells.
+TEST_F(DocFixture, CopyCommandsCopyTheArchiveSelection)
+{
+    MakeFrameWithDb();
+    frame->show();
+    frame->activateWindow();
+    QDeadlineTimer deadline(5000);
+    while (QApplication::activeWindow() != frame.get() && !deadline.hasExpired())
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_TRUE(OpenFromTree(AddDevice(DEV_RZK04M_03, 1)));
+    CDKSRZKViewBase* view = frame->ActiveView();
+    CDKSRZKDocBase* doc = frame->ActiveDocument();
+    doc->SetArchH(ArchBlockFrom(QDateTime(QDate(2026, 3, 1), QTime(10, 0)), 3));
+    doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+    view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
+    CArchTableView* table = view->ArchPage()->Table();
+    ASSERT_EQ(table->model()->rowCount(), 3);
+    table->setFocus();
+    table->selectionModel()->select(table->model()->index(1, 0), QItemSelectionModel::Select);
+    table->selectionModel()->select(table->model()->index(1, 1), QItemSelectionModel::Select);
+    DrainEvents();
+    const QString expected = table->SelectionText();
+    ASSERT_TRUE(expected.contains(QLatin1Char('\t')));
+
+    QApplication::clipboard()->clear();
+    ASSERT_TRUE(frame->Action(ID_EDIT_COPY)->isEnabled());
+    frame->Action(ID_EDIT_COPY)->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
+
+    QApplication::clipboard()->clear();
+    std::unique_ptr<QMenu> menu(view->CreateEditMenu(nullptr));
+    MenuAction(menu.get(), QStringLiteral("Копировать"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), expected);
 }
