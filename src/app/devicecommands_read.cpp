@@ -71,6 +71,8 @@ void CDeviceCommands::OnReadArchH()
     QDateTime start;
     int hours = 0;
     view->GetArchRange(start, hours);
+    if (hours <= 0 || !start.isValid())
+        return;
     const int64_t lastHour = start.toSecsSinceEpoch();  // the "по" hour: the newest to read
     CDlgReadArchH dlg(m_task, lastHour, uint16_t(hours), &m_frame.MessageSink(), &m_frame);
     const int code = Exec(dlg);
