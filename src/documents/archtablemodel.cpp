@@ -20,7 +20,7 @@ void CArchTableModel::SetRows(const std::vector<const CRZKDataItem*>& records)
     m_cells.clear();
     m_dates.reserve(static_cast<qsizetype>(records.size()));
     m_offHour.reserve(records.size());
-    m_cells.reserve(static_cast<qsizetype>(records.size() * m_columns.size()));
+    m_cells.reserve(static_cast<qsizetype>(records.size()) * static_cast<qsizetype>(m_columns.size()));
     for (const CRZKDataItem* record : records) {
         const _DATE_TIME_RZK t = record->GetTimeStamp();
         m_dates.push_back(QString::asprintf("%02u-%02u-%02u %02u:%02u", t.Day(), t.Month(), t.Year() % 100u, t.Hour(),

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionHeader>
@@ -122,6 +123,16 @@ void CArchTableView::CopySelection() const
     const QString text = SelectionText();
     if (!text.isEmpty())
         QApplication::clipboard()->setText(text);
+}
+
+void CArchTableView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Copy)) {
+        CopySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 void CArchTableView::contextMenuEvent(QContextMenuEvent* event)

@@ -26,6 +26,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A copy key sent straight to the table copies the selection too, not just the current cell.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SizeColumns();

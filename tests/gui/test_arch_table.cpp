@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 
 namespace {
 
@@ -182,6 +183,13 @@ TEST(ArchTable, CopyActionFillsTheClipboard)
     view.CopyAction()->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Дата/время \tT2, °С\r\n13-03-25 13:00\t1.00"));
     EXPECT_EQ(view.CopyAction()->shortcut(), QKeySequence(QKeySequence::Copy));
+
+    // The edit menu of the window sends the copy key to the focused table.
+    Select(view, 0, 2);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&view, &key);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("Дата/время \tT2, °С\r\n13-03-25 14:00\t-0.50\r\n13-03-25 13:00\t1.00"));
 }
 
 }  // namespace
