@@ -300,6 +300,32 @@ TEST_F(CliOnTcp, CtrlCWhileAnAnswerIsAwaitedCancels)
     EXPECT_TRUE(r.err.contains(QStringLiteral("Прервано пользователем !"))) << r.err.toStdString();
 }
 
+TEST_F(CliOnTcp, NoEarlyEndWaitsForSilenceAsAConverterNeeds)
+{
+    // Every identification answer of device 3 has stray bytes right behind it.
+    dkssim::SSimConfig config;
+    for (int m = 1; m <= 7; ++m)
+        config.devices.push_back(TcpRegulator(m, m, "TCP00" + std::to_string(m)));
+    dkssim::SFault trailing;
+    trailing.address = 3;
+    trailing.request = dkssim::EReqKind::Id;
+    trailing.type = dkssim::EFaultType::Trailing;
+    trailing.value = 2;
+    config.faults.push_back(trailing);
+    StartSim(config);
+    MakeDb();
+    // Ended at its length the answer is whole; ended by silence the stray bytes spoil it.
+    const auto early = cli.Run({QStringLiteral("read"), QStringLiteral("current"), dev[3]});
+    EXPECT_EQ(early.exitCode, 0) << early.err.toStdString();
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--no-early-end"), QStringLiteral("read"), QStringLiteral("current"), dev[3]},
+          QStringList{QStringLiteral("read"), QStringLiteral("current"), dev[3], QStringLiteral("--no-early-end")}}) {
+        const auto silence = cli.Run(args);
+        EXPECT_EQ(silence.exitCode, 1) << args.join(u' ').toStdString();
+        EXPECT_TRUE(silence.err.contains(QStringLiteral("Неверная CRC принятого пакета."))) << silence.err.toStdString();
+    }
+}
+
 TEST_F(CliOnTcp, DeviceCommandsRefuseBadArguments)
 {
     StartSim();

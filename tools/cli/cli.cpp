@@ -1,5 +1,7 @@
 #include "commands.h"
 
+#include "link/linkoptions.h"
+
 #include <unistd.h>
 
 namespace {
@@ -30,6 +32,8 @@ void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString
     print(QStringLiteral(
         "\n"
         "\"dks-rzk-cli COMMAND --help\" tells more about a command.\n"
+        "--no-early-end (before or after the command) ends every device answer only when the\n"
+        "line falls silent, for a converter or device that needs that timing.\n"
         "Exit codes: 0 success, 1 failure or a wrong command line (the reason on stderr),\n"
         "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault."));
 }
@@ -76,6 +80,8 @@ int RunCli(const QStringList& arguments)
             env.dbPath = arguments[++i];
         } else if (a.startsWith(QLatin1String("--db="))) {
             env.dbPath = a.mid(5);
+        } else if (a == QLatin1String("--no-early-end")) {
+            LinkOptions::SetAnswerEndsAtLength(false);
         } else {
             words << a;
         }
