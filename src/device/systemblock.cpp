@@ -163,6 +163,27 @@ const SSysField* FindSysField(int type_dev, ESysPage page, int control)
     return nullptr;
 }
 
+bool IsSysPageShown(int type_dev, ESysPage page)
+{
+    switch (type_dev) {
+    case DEV_RZK05M_03:
+    case DEV_RZK04M_32:
+    case DEV_RZK04M_36:
+        return page == SYS_PAGE_LOOP || page == SYS_PAGE_PUMPS || page == SYS_PAGE_GRAPHS;
+    case DEV_RZK05M_32:
+        return page == SYS_PAGE_LOOP || page == SYS_PAGE_PUMPS;
+    case DEV_RZK17M_32:
+        return page == SYS_PAGE_LOOP;
+    default:
+        return false;
+    }
+}
+
+bool IsSysWeekShown(int type_dev)
+{
+    return type_dev == DEV_RZK05M_03;
+}
+
 QString GetSysFieldLabel(const SSysField& field, int systemKind)
 {
     if (systemKind == 2 && field.labelKind2)

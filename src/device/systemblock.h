@@ -77,6 +77,11 @@ const SSysLayout* GetSysLayout(int type_dev);
 std::span<const SSysField> GetSysFields(int type_dev);
 // The field a control of a page edits, or nullptr.
 const SSysField* FindSysField(int type_dev, ESysPage page, int control);
+// Whether the parameter pages of a model show a nested page of its system groups: model type 2
+// all four (the weekly program included), types 3 and 7 no weekly program, type 4 "Контур" and
+// "Насосы", type 5 "Контур" only. Fields of a page a model does not show keep what was read.
+bool IsSysPageShown(int type_dev, ESysPage page);
+bool IsSysWeekShown(int type_dev);
 // The label a field's control shows while the system has the given kind.
 QString GetSysFieldLabel(const SSysField& field, int systemKind);
 // The items of a list field (empty for other fields).

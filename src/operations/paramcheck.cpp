@@ -94,6 +94,9 @@ std::vector<SParamFieldFault> CheckParamGroupFields(int type_dev, EParamGroup gr
     const int systemKind = system ? static_cast<uint8_t>(kindFrom[kSystemKindOffset]) : 0;
     const std::span<const uint8_t> bytes(ByteData(block), static_cast<size_t>(block.size()));
     for (const SSysField& f : GetGroupPageFields(type_dev, group)) {
+        // A field no page of the model shows is written back as it was read.
+        if (system && !IsSysPageShown(type_dev, f.page))
+            continue;
         SParamFieldFault fault;
         const int32_t code = ReadFieldCode(f, bytes);
         fault.allowed = FieldFault(type_dev, f, code, systemKind, fault.shown);
@@ -108,7 +111,7 @@ std::vector<SParamFieldFault> CheckParamGroupFields(int type_dev, EParamGroup gr
         faults.push_back(fault);
     }
     const int week = GetGroupWeekOffset(type_dev, group);
-    if (week < 0)
+    if (week < 0 || (system && !IsSysWeekShown(type_dev)))
         return faults;
     const SParamRange& hours = GetWeekHourRange();
     for (size_t i = 0; i < WEEK_POINT_COUNT; ++i) {

@@ -24,7 +24,8 @@ struct SParamFieldFault
 };
 
 // The faulty fields of a group's block, in block order; empty when every field is within the
-// ranges and lists of its page. The system kind that chooses labels and ranges comes from
+// ranges and lists of its page. Fields on pages the model does not show are not checked: they
+// go back to the device as they were read. The system kind that chooses labels and ranges comes from
 // `lastRead` when it has the group's size (the kind is never written), else from the block.
 std::vector<SParamFieldFault> CheckParamGroupFields(int type_dev, EParamGroup group, const QByteArray& block,
                                                     const QByteArray& lastRead);

@@ -41,7 +41,12 @@ const SCheckCase kCases[] = {
     {"no switching", 6, PARAM_GROUP_WEEK, 0, 8, 24, 0, true, ""},
     {"switching hour 25", 1, PARAM_GROUP_WEEK, 54, 8, 25, 0, false, "0..23 or 24 (==)"},
     {"model type 2 reads hour 30 as no switching", 2, PARAM_GROUP_SYS_A, 72, 8, 30, 1, true, ""},
-    {"model type 3 has no such reading", 3, PARAM_GROUP_SYS_A, 132, 8, 25, 1, false, "0..23 or 24 (==)"},
+    {"model type 3 shows no weekly program", 3, PARAM_GROUP_SYS_A, 132, 8, 25, 1, true, ""},
+    {"graph point of model type 3", 3, PARAM_GROUP_SYS_A, 36, 16, 0, 1, false, "10..150"},
+    {"model type 5 shows no graphs", 5, PARAM_GROUP_SYS_A, 36, 16, 0, 1, true, ""},
+    {"model type 4 shows no graphs", 4, PARAM_GROUP_SYS_B, 36, 16, 0, 1, true, ""},
+    {"pump field of model type 4", 4, PARAM_GROUP_SYS_B, 104, 16, 61, 1, false, "0..60"},
+    {"model type 5 shows no pumps", 5, PARAM_GROUP_SYS_B, 104, 16, 61, 1, true, ""},
     // The lowering of the set point is a negative offset while heating, a set point for hot water.
     {"lowering while heating", 2, PARAM_GROUP_SYS_A, 18, 16, -500, 1, true, ""},
     {"the same number for hot water", 2, PARAM_GROUP_SYS_B, 18, 16, -500, 2, false, "10.00..150.00 or -64.00 (ВЫКЛ)"},

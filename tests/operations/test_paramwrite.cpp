@@ -122,10 +122,12 @@ TEST(ParamWrite, EveryGroupGoesOutBuiltFromItsFields)
     for (const SGroupCase& c : kGroupCases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " group " << GetParamGroupKey(c.group).toStdString());
         const CParamTaskIO task = s.Task(c.model, c.model, QStringLiteral("WIR00%1").arg(c.model));
-        CRdWrParamOp reader(task);
-        COperationFrame f1;
-        ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK) << f1.GetLastErrorText().toStdString();
-        const SParamGroupSet read = reader.GetGroups();
+        // The groups last read: what the device holds now.
+        SParamGroupSet read;
+        read.type_dev = c.model;
+        for (EParamGroup g : GetParamGroupsOfModel(c.model))
+            read.groups[g] = DeviceGroup(s, c.model, c.model, g);
+        ASSERT_TRUE(read.IsComplete());
         const QByteArray& last = read.groups[c.group];
 
         // The user's (or a file's) block: foreign bytes wherever no setting is, and one setting

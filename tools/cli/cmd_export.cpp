@@ -73,7 +73,8 @@ int RunExport(CCliEnv& env, const CCliArgs& args)
 
     // The export counts its reports from 0; the user counts them from 1, so a number past the
     // list is refused here in the user's terms.
-    const auto& reports = LoadTemplateList(params.templatesDir).ForType(type);
+    const CExportTemplateList list = LoadTemplateList(params.templatesDir);
+    const auto& reports = list.ForType(type);
     if (!reports.empty() && params.reportIndex >= static_cast<int>(reports.size()))
         return Fail(QStringLiteral("--report %1: list.txt has %2 report(s) for %3, numbered 1 to %2")
                         .arg(params.reportIndex + 1)

@@ -47,11 +47,8 @@ _DATE_TIME_RZK TimeWritten(int type_dev, const QByteArray& block)
 // the weekly group of the single-loop models and the system groups of model type 2.
 int WeekOffset(int type_dev, EParamGroup group)
 {
-    if (group == PARAM_GROUP_WEEK)
-        return 0;
-    if ((group == PARAM_GROUP_SYS_A || group == PARAM_GROUP_SYS_B) && type_dev == DEV_RZK05M_03)
-        return GetSysLayout(type_dev)->weekOffset;
-    return -1;
+    const bool system = group == PARAM_GROUP_SYS_A || group == PARAM_GROUP_SYS_B;
+    return system && !IsSysWeekShown(type_dev) ? -1 : GetGroupWeekOffset(type_dev, group);
 }
 
 void AppendWeekGrid(const QByteArray& block, int offset, QStringList& lines)
