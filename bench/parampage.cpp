@@ -5,7 +5,7 @@
 #include "device/loopgroupfields.h"
 #include "device/sensorgroupfields.h"
 #include "documents/formviewparam.h"
-#include "documents/paramgroupvalues.h"
+#include "operations/paramgroupfields.h"
 #include "documents/parampage.h"
 #include "widgets/editreal.h"
 
@@ -35,7 +35,7 @@ SParamGroupSet DeviceGroups()
             const SParamRange* r = GetParamRange(kType, static_cast<EParamPage>(f.page), f.control, 1);
             values.Set(f.page, f.control, f.kind == SF_NUMBER && r ? r->min : 0.0);
         }
-        set.groups[g] = BuildParamGroupBlock(kType, g, values, {});
+        set.groups[g] = BuildGroupFromPageValues(kType, g, values, {});
     }
     return set;
 }

@@ -1,7 +1,7 @@
 #include "documents/paramview.h"
 
 #include "device/modeltable.h"
-#include "documents/paramgroupvalues.h"
+#include "operations/paramgroupfields.h"
 #include "documents/parampage.h"
 #include "documents/parampageplan.h"
 
@@ -134,7 +134,7 @@ QString CDKSRZKFormViewParam::WriteTimeText(const _DATE_TIME_RZK& t) const
 void CDKSRZKFormViewParam::FillGroup(const SGroupPages& g)
 {
     CSysFieldValues values;
-    if (!FillParamGroupValues(m_type, g.group, m_read.groups[g.group], values))
+    if (!FillGroupPageValues(m_type, g.group, m_read.groups[g.group], values))
         return;
     m_filled[g.group] = values;
     const bool system = g.group == PARAM_GROUP_SYS_A || g.group == PARAM_GROUP_SYS_B;
@@ -178,7 +178,7 @@ QByteArray CDKSRZKFormViewParam::BuildGroup(EParamGroup group) const
     CSysFieldValues values = m_filled[group];
     for (CParamPage* p : g->pages)
         p->Collect(values);
-    return BuildParamGroupBlock(m_type, group, values, m_read.groups[group]);
+    return BuildGroupFromPageValues(m_type, group, values, m_read.groups[group]);
 }
 
 bool CDKSRZKFormViewParam::IsGroupValid(EParamGroup group) const

@@ -3,7 +3,7 @@
 #include "device/sensorgroupfields.h"
 #include "device/wireconv.h"
 #include "documents/formviewparam.h"
-#include "documents/paramgroupvalues.h"
+#include "operations/paramgroupfields.h"
 #include "documents/parampage.h"
 #include "test_param_sets.h"
 #include "widgets/editreal.h"

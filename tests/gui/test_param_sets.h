@@ -5,7 +5,7 @@
 #include "device/modeltable.h"
 #include "device/paramranges.h"
 #include "device/sensorgroupfields.h"
-#include "documents/paramgroupvalues.h"
+#include "operations/paramgroupfields.h"
 #include "operations/paramgroups.h"
 
 #include <span>
@@ -44,7 +44,7 @@ inline SParamGroupSet PlainSet(int type, int kindA = 1, int kindB = 1)
             const SParamRange* r = GetParamRange(type, static_cast<EParamPage>(f.page), f.control, kind);
             values.Set(f.page, f.control, f.kind == SF_NUMBER && r ? r->min : 0.0);
         }
-        set.groups[g] = BuildParamGroupBlock(type, g, values, {});
+        set.groups[g] = BuildGroupFromPageValues(type, g, values, {});
     }
     return set;
 }
