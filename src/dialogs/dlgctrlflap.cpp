@@ -63,7 +63,7 @@ CDlgCtrlFlap::CDlgCtrlFlap(const CParamTaskIO& task, int typeDev, double step, I
         button->setIconSize(QSize(32, 32));
         button->setText(QString::fromUtf8(kButtons[i].caption));
         button->setToolTip(QString::fromUtf8(kButtons[i].tooltip));
-        button->setMinimumWidth(130);
+        button->setMinimumWidth(150);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
         connect(button, &QToolButton::clicked, this, [this, i] { OnButton(EButton(i)); });
         m_buttons[i] = button;
