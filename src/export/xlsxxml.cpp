@@ -34,6 +34,37 @@ qint64 CountNodes(const QByteArray& xml)
     return count;
 }
 
+// The parser's own descriptions are English.
+QString ParseErrorText(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_out_of_memory:
+        return QStringLiteral("недостаточно памяти");
+    case pugi::status_bad_pi:
+        return QStringLiteral("ошибка в объявлении XML");
+    case pugi::status_bad_comment:
+        return QStringLiteral("ошибка в комментарии");
+    case pugi::status_bad_cdata:
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("ошибка в тексте");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_start_element:
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("ошибка в начальном теге элемента");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("ошибка в атрибуте элемента");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("ошибка в конечном теге элемента");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("теги элементов не согласованы");
+    case pugi::status_no_document_element:
+        return QStringLiteral("нет корневого элемента");
+    default:
+        return QStringLiteral("документ XML повреждён");
+    }
+}
+
 QString DeclaredEncoding(const QByteArray& xml)
 {
     static const QRegularExpression kDecl(QStringLiteral("^<\\?xml[^>]*?\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
@@ -54,7 +85,7 @@ bool Parse(pugi::xml_document& doc, const QByteArray& xml, const QString& partNa
     const pugi::xml_parse_result res = doc.load_buffer(xml.constData(), size_t(xml.size()), PARSE_FLAGS, pugi::encoding_auto);
     if (!res) {
         *error = QStringLiteral("Часть \"%1\" книги повреждена: %2 (смещение %3).")
-                     .arg(partName, QString::fromUtf8(res.description()))
+                     .arg(partName, ParseErrorText(res.status))
                      .arg(qlonglong(res.offset));
         return false;
     }
