@@ -72,6 +72,14 @@ QString DeclaredEncoding(const QByteArray& xml)
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
 }
 
+// An encoding name under which UTF-8 bytes are read as they are (none means UTF-8).
+bool IsUtf8Name(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.isEmpty() || lower == QLatin1String("utf-8") || lower == QLatin1String("utf8") || lower == QLatin1String("us-ascii")
+           || lower == QLatin1String("ascii");
+}
+
 } // namespace
 
 bool Parse(pugi::xml_document& doc, const QByteArray& xml, const QString& partName, QString* error)
@@ -108,10 +116,14 @@ bool ToUtf8(const QByteArray& xml, QByteArray* out, QString* encoding)
     QByteArray body = xml;
     QByteArray name;
     if (xml.startsWith("\xEF\xBB\xBF")) {
-        *out = xml;
-        return true;
-    }
-    if (xml.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || xml.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        // The mark decides; only a declaration naming another encoding needs rewriting.
+        if (IsUtf8Name(DeclaredEncoding(xml.mid(3)))) {
+            *out = xml;
+            return true;
+        }
+        name = "UTF-8";
+        body = xml.mid(3);
+    } else if (xml.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || xml.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
         name = xml.startsWith("\xFF") ? "UTF-32LE" : "UTF-32BE";
         body = xml.mid(4);
     } else if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) {
@@ -124,8 +136,7 @@ bool ToUtf8(const QByteArray& xml, QByteArray* out, QString* encoding)
     } else {
         const QString declared = DeclaredEncoding(xml);
         const QString lower = declared.toLower();
-        if (declared.isEmpty() || lower == QLatin1String("utf-8") || lower == QLatin1String("utf8")
-            || lower == QLatin1String("us-ascii") || lower == QLatin1String("ascii")) {
+        if (IsUtf8Name(declared)) {
             *out = xml;
             return true;
         }
