@@ -35,4 +35,9 @@ QString ReadExistingFolder(const QString& name)
     return folder;
 }
 
+bool ReadAnswerEndsAtLength()
+{
+    return Read(QStringLiteral("Options"), QStringLiteral("AnswerEndsAtLength"), 1).toInt() != 0;
+}
+
 } // namespace AppSettings

@@ -14,5 +14,8 @@ void Write(const QString& section, const QString& name, const QVariant& value);
 QString NormalizeFolder(const QString& value);
 // The folder of Options/<name> when it names an existing folder; empty otherwise.
 QString ReadExistingFolder(const QString& name);
+// Options/AnswerEndsAtLength (1 or 0, 1 when absent): whether a device's answer ends as soon
+// as it is complete, or only when the line falls silent.
+bool ReadAnswerEndsAtLength();
 
 } // namespace AppSettings

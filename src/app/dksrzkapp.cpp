@@ -1,9 +1,15 @@
 #include "app/dksrzkapp.h"
 
 #include "app/appidentity.h"
+#include "app/appsettings.h"
 #include "app/mainframe.h"
+#include "link/linkoptions.h"
+
+#include "update/updatecheck.h"
 
 #include <QCommandLineParser>
+#include <QPointer>
+#include <QSettings>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +21,7 @@ CAppOptions ParseAppOptions(const QStringList& arguments)
 {
     CAppOptions options;
     QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(MainWindowTitle());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
@@ -79,6 +86,9 @@ bool CDKSRZKApp::InitInstance(const CAppOptions& options)
     m_qtTranslator = std::make_unique<QTranslator>();
     InstallQtTranslations(*this, *m_qtTranslator);
 
+    // Each device link made from now on reads how answers end from the user's settings.
+    LinkOptions::SetAnswerEndsAtLengthSource(&AppSettings::ReadAnswerEndsAtLength);
+
     // 5. The document templates of the seven models.
     RegisterDocTemplates(m_docTemplates);
     if (m_docTemplates.Count() != 7)
@@ -90,11 +100,21 @@ bool CDKSRZKApp::InitInstance(const CAppOptions& options)
 
     // 7./8. No empty document at start; show the window.
     m_mainFrame->show();
+
+    // 9. The update check; the library's shutdown request closes the window as a user would.
+    if (options.tourDir.isEmpty()) {
+        StartUpdateCheck(m_winSparkle, QSettings(QString::fromLatin1(kCompanyKey), QString::fromLatin1(kApplicationName)),
+                         applicationFilePath(), [frame = QPointer<CMainFrame>(m_mainFrame.get())] {
+                             if (frame)
+                                 frame->close();
+                         });
+    }
     return true;
 }
 
 int CDKSRZKApp::ExitInstance()
 {
+    m_winSparkle.Cleanup();
     m_mainFrame.reset();
     return 0;
 }

@@ -35,6 +35,9 @@ int CDeviceIO_RZK::Transact(const ModBus::CMBFrameBase* request,
     for (int attempt = 1; attempt <= attempts; ++attempt) {
         if (!IsRunning())
             return 0;
+        // Whatever came after the end of an earlier answer is no part of this one.
+        if (m_conn->AnswerEndsAtLength())
+            m_conn->DiscardInput();
         if (!m_conn->Write(frame.data(), static_cast<unsigned>(frame.size())))
             return 0;
 
@@ -60,26 +63,23 @@ int CDeviceIO_RZK::ReceiveAnswer(QByteArray& bytes)
     bytes.clear();
     if (!IsRunning() || !m_conn)
         return 0;
-    for (;;) {
-        const int waiting = bytes.isEmpty() ? m_conn->WaitAnswer(1) : m_conn->WaitNextByte(1);
-        if (!IsRunning())
-            return 0;
-        if (!waiting) {
-            // A polling error has been reported by the connection already.
-            if (m_conn->LastWaitFailed() || !m_conn->CanProceed())
-                return 0;
-            if (bytes.isEmpty()) {
-                ReportError(QStringLiteral("Нет ответа от прибора..."));
-                return 0;
-            }
-            ReportError(QString());
-            return 1;
-        }
-        uint8_t byte = 0;
-        if (!m_conn->Read(&byte, 1))
-            return 0;
-        bytes.append(static_cast<char>(byte));
+    const int mode = m_task.modbus_mode;
+    const auto end = m_conn->ReceiveBytes(
+        bytes, [mode](const QByteArray& received) { return ModBus::IsCompleteAnswer(mode, received); });
+    if (!IsRunning())
+        return 0;
+    switch (end) {
+    case CChannelIOBase::EReceiveEnd::Complete:
+    case CChannelIOBase::EReceiveEnd::Silence:
+        ReportError(QString());
+        return 1;
+    case CChannelIOBase::EReceiveEnd::Nothing:
+        ReportError(QStringLiteral("Нет ответа от прибора..."));
+        return 0;
+    case CChannelIOBase::EReceiveEnd::Failed:
+        break;  // the connection has reported why, or the operation stops
     }
+    return 0;
 }
 
 int CDeviceIO_RZK::CheckAnswer(const ModBus::CMBFrameAnswerBase* answer)

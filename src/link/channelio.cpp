@@ -1,11 +1,14 @@
 #include "link/channelio.h"
 
+#include "link/linkoptions.h"
 #include "link/operationcontext.h"
 
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 CChannelIOBase::CChannelIOBase(COperationContext* ctx, std::atomic<int>* running)
-    : m_ctx(ctx), m_running(running)
+    : m_ctx(ctx), m_running(running), m_answerEndsAtLength(LinkOptions::AnswerEndsAtLength())
 {
 }
 
@@ -33,9 +36,10 @@ int CChannelIOBase::WaitData(unsigned count, uint32_t first, uint32_t next)
         }
         if (waiting > 0)
             break;
-        if (timer.elapsed() > static_cast<qint64>(first))
+        const qint64 left = static_cast<qint64>(first) + 1 - timer.elapsed();
+        if (left <= 0)
             return 0;
-        IdleWait();
+        WaitForInput(static_cast<int>(left));
     }
 
     // The rest: each new byte within `next` ms of the last growth.
@@ -43,8 +47,10 @@ int CChannelIOBase::WaitData(unsigned count, uint32_t first, uint32_t next)
     while (waiting < count) {
         if (!CanProceed())
             return 0;
-        if (timer.elapsed() > static_cast<qint64>(next))
+        const qint64 left = static_cast<qint64>(next) + 1 - timer.elapsed();
+        if (left <= 0)
             return 0;
+        WaitForInput(static_cast<int>(left));
         unsigned now = 0;
         if (!PollRxCount(now)) {
             m_waitFailed = true;
@@ -53,11 +59,72 @@ int CChannelIOBase::WaitData(unsigned count, uint32_t first, uint32_t next)
         if (now > waiting) {
             waiting = now;
             timer.start();
-        } else {
-            IdleWait();
         }
     }
     return CanProceed() ? 1 : 0;
+}
+
+const CWakeEvent* CChannelIOBase::CancelEvent() const
+{
+    if (m_ctx && m_running == &m_ctx->RunningFlag() && m_ctx->RunningFlag().WakeEvent().Fd() >= 0)
+        return &m_ctx->RunningFlag().WakeEvent();
+    return nullptr;
+}
+
+int CChannelIOBase::FlagCheckStep(int ms) const
+{
+    // A flag cleared without its event (or a flag of the caller's own, which has none) is
+    // seen between blocks of this length; with the event, Cancel wakes the wait at once.
+    constexpr int WITH_EVENT_MS = 50;
+    constexpr int WITHOUT_EVENT_MS = 10;
+    if (!m_running)
+        return ms;
+    return std::min(ms, CancelEvent() ? WITH_EVENT_MS : WITHOUT_EVENT_MS);
+}
+
+void CChannelIOBase::WaitForInput(int ms)
+{
+    const CWakeEvent* wake = CancelEvent();
+    BlockForInput(FlagCheckStep(ms), wake ? wake->Fd() : -1);
+    // A Cancel refused meanwhile leaves the event signalled; the caller looks at the flags.
+    if (wake)
+        wake->Drain();
+}
+
+CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
+                                                         const CompleteRule& complete)
+{
+    bytes.clear();
+    const bool endAtLength = m_answerEndsAtLength && complete;
+    for (;;) {
+        if (!CanProceed())
+            return EReceiveEnd::Failed;
+        const int waiting = bytes.isEmpty() ? WaitAnswer(1) : WaitNextByte(1);
+        if (!CanProceed())
+            return EReceiveEnd::Failed;
+        if (!waiting) {
+            if (LastWaitFailed() && !(LineClosed() && !bytes.isEmpty()))
+                return EReceiveEnd::Failed;
+            return bytes.isEmpty() ? EReceiveEnd::Nothing : EReceiveEnd::Silence;
+        }
+        uint8_t byte = 0;
+        if (!Read(&byte, 1))
+            return EReceiveEnd::Failed;
+        bytes.append(static_cast<char>(byte));
+        if (endAtLength && complete(bytes))
+            return EReceiveEnd::Complete;
+    }
+}
+
+void CChannelIOBase::DiscardInput()
+{
+    if (!m_open || !CanProceed())
+        return;
+    const int waiting = GetRxCount();
+    if (waiting <= 0)
+        return;
+    QByteArray stray(waiting, Qt::Uninitialized);
+    Read(reinterpret_cast<uint8_t*>(stray.data()), static_cast<unsigned>(waiting));
 }
 
 uint32_t CChannelIOBase::SetDelAnsw(uint32_t delAnsw)

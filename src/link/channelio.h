@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -8,6 +9,7 @@
 
 class CChannelParamBase;
 class COperationContext;
+class CWakeEvent;
 
 // One open link to a device network: serial port, modem or TCP/IP. Moves bytes and waits
 // for them by two timeouts (the answer timeout for the first byte, the inter-byte timeout
@@ -39,12 +41,38 @@ public:
 
     // 1 when count bytes are waiting: the first within first ms, each further one within
     // next ms of the previous growth. 0 on time-out, on a polling error (reported) and when
-    // the call may no longer proceed.
+    // the call may no longer proceed. Sleeps in the system until a byte, the deadline or
+    // Cancel comes.
     virtual int WaitData(unsigned count, uint32_t first, uint32_t next);
     // WaitData with (answer timeout, inter-byte timeout).
     virtual int WaitAnswer(unsigned count);
     // WaitData with (inter-byte timeout, inter-byte timeout).
     virtual int WaitNextByte(unsigned count);
+
+    // How a receive ended: a complete answer by its own length, silence after some bytes,
+    // nothing within the answer timeout, or a failed wait or read (reported) or a call that
+    // may no longer proceed.
+    enum class EReceiveEnd
+    {
+        Complete,
+        Silence,
+        Nothing,
+        Failed,
+    };
+    // Tells whether the bytes received so far form a whole answer.
+    using CompleteRule = std::function<bool(const QByteArray& bytes)>;
+    // Collects bytes one at a time, the first within the answer timeout, each further one
+    // within the inter-byte timeout. With a rule, and the early end on, it returns as soon as
+    // the rule accepts the bytes; otherwise, and whenever the rule never accepts, the answer
+    // ends when the line falls silent. A line the far end closed ends an answer under way.
+    EReceiveEnd ReceiveBytes(QByteArray& bytes, const CompleteRule& complete = {});
+    // Drops whatever input is waiting, without waiting for more.
+    void DiscardInput();
+
+    // Whether answers end at their length (see LinkOptions); taken from the process-wide
+    // choice when the connection is made.
+    bool AnswerEndsAtLength() const { return m_answerEndsAtLength; }
+    void SetAnswerEndsAtLength(bool on) { m_answerEndsAtLength = on; }
 
     // 1 when all count bytes were written.
     virtual int Write(const uint8_t* bytes, unsigned count) = 0;
@@ -61,6 +89,8 @@ public:
     bool CanProceed() const;
     // The last WaitData ended on a polling error rather than a time-out or a cancel.
     bool LastWaitFailed() const { return m_waitFailed; }
+    // The far end has closed the link (TCP); nothing more will come.
+    virtual bool LineClosed() const { return false; }
 
     // Observer of the byte traffic (sent = true for written bytes), for traces; off when
     // empty. Called on the worker thread.
@@ -70,8 +100,17 @@ public:
 protected:
     // The input byte count for WaitData; false on a polling error (already reported).
     virtual bool PollRxCount(unsigned& count) = 0;
-    // Sleeps up to about 1 ms, returning early when input arrives.
-    virtual void IdleWait() = 0;
+    // Blocks until input arrives, wakeFd (when not -1) becomes readable, or ms pass; takes
+    // in what arrived, so that PollRxCount counts it and the next block waits for more.
+    virtual void BlockForInput(int ms, int wakeFd) = 0;
+
+    // Blocks as BlockForInput for at most ms, waking at once when the operation is cancelled.
+    void WaitForInput(int ms);
+    // The event that wakes a blocked wait when the running flag is cleared: the context's,
+    // when the connection runs on the context's own flag; else none.
+    const CWakeEvent* CancelEvent() const;
+    // How long one block may last before the running flag is looked at again.
+    int FlagCheckStep(int ms) const;
 
     void ReportError(const QString& text);
     void ReportOperation(const QString& text);
@@ -90,4 +129,5 @@ protected:
 
 private:
     TrafficObserver m_observer;
+    bool m_answerEndsAtLength = true;
 };

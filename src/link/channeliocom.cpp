@@ -61,6 +61,23 @@ void CChannelIOCOM::ReportSerialError(const CSerialException& e)
         ReportError(QStringLiteral("Отказано в доступе.\nПорт COM%1 занят другой программой...")
                         .arg(num_com));
         break;
+    case CSerialException::ERROR_DEVICE_NOT_CONNECTED:
+        ReportError(QStringLiteral("Порт COM%1 недоступен: устройство отключено от компьютера.")
+                        .arg(num_com));
+        break;
+    case CSerialException::ERROR_BUSY:
+        ReportError(QStringLiteral("Порт COM%1 уже открыт.").arg(num_com));
+        break;
+    case CSerialException::ERROR_READ_FAULT:
+        ReportError(QStringLiteral("Ошибка чтения из порта COM%1.").arg(num_com));
+        break;
+    case CSerialException::ERROR_WRITE_FAULT:
+        ReportError(QStringLiteral("Ошибка записи в порт COM%1.").arg(num_com));
+        break;
+    case CSerialException::ERROR_NOT_SUPPORTED:
+        ReportError(QStringLiteral("Порт COM%1 не поддерживает заданные параметры обмена.")
+                        .arg(num_com));
+        break;
     default:
         ReportError(e.GetErrorMessage());
         break;
@@ -119,7 +136,7 @@ int CChannelIOCOM::Write(const uint8_t* bytes, unsigned count)
     try {
         written = m_port.Write(bytes, count, static_cast<int>(m_charTime * count + TIMEOUT_CONSTANT_MS));
     } catch (const CSerialException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportSerialError(e);
         return 0;
     }
     NotifyTraffic(true, bytes, written);
@@ -140,7 +157,7 @@ int CChannelIOCOM::Read(uint8_t* buffer, unsigned count)
     try {
         read = m_port.Read(buffer, count, static_cast<int>(m_charTime * count + TIMEOUT_CONSTANT_MS));
     } catch (const CSerialException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportSerialError(e);
         return 0;
     }
     NotifyTraffic(false, buffer, read);
@@ -157,10 +174,10 @@ bool CChannelIOCOM::PollRxCount(unsigned& count)
     if (!m_open)
         return false;
     try {
-        // Between polls IdleWait takes in what arrived; no second system call here.
+        // BlockForInput takes in what arrives; no second system call here.
         count = m_port.InputCount(false);
     } catch (const CSerialException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportSerialError(e);
         return false;
     }
     return true;
@@ -173,12 +190,12 @@ int CChannelIOCOM::GetRxCount()
     try {
         return static_cast<int>(m_port.InputCount(true));
     } catch (const CSerialException& e) {
-        ReportError(e.GetErrorMessage());
+        ReportSerialError(e);
         return 0;
     }
 }
 
-void CChannelIOCOM::IdleWait()
+void CChannelIOCOM::BlockForInput(int ms, int wakeFd)
 {
-    m_port.WaitInput(1);
+    m_port.WaitInput(ms, wakeFd);
 }

@@ -29,7 +29,7 @@ public:
 
 protected:
     bool PollRxCount(unsigned& count) override;
-    void IdleWait() override;
+    void BlockForInput(int ms, int wakeFd) override;
     // Opens and sets up the port; reports and returns 0 on failure.
     int OpenPort();
     void ClosePort();

@@ -102,26 +102,19 @@ int CChannelIOModem::SendAT(const QByteArray& command)
 
 int CChannelIOModem::ReadModemReply(QByteArray& reply, bool report)
 {
-    reply.clear();
-    for (;;) {
-        const int waiting = reply.isEmpty() ? WaitAnswer(1) : WaitNextByte(1);
-        if (!CanProceed())
-            return 0;
-        if (!waiting) {
-            if (LastWaitFailed())
-                return 0;
-            if (reply.isEmpty()) {
-                if (report)
-                    ReportError(QStringLiteral("Нет ответа от модема..."));
-                return 0;
-            }
-            return 1;
-        }
-        uint8_t byte = 0;
-        if (!Read(&byte, 1))
-            return 0;
-        reply.append(static_cast<char>(byte));
+    // A modem's reply has no length of its own: it ends when the line falls silent.
+    switch (ReceiveBytes(reply)) {
+    case EReceiveEnd::Complete:
+    case EReceiveEnd::Silence:
+        return 1;
+    case EReceiveEnd::Nothing:
+        if (report)
+            ReportError(QStringLiteral("Нет ответа от модема..."));
+        return 0;
+    case EReceiveEnd::Failed:
+        break;
     }
+    return 0;
 }
 
 int CChannelIOModem::CheckModem()

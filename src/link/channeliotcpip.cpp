@@ -47,7 +47,7 @@ int CChannelIOTCPIP::Open()
 
     ReportOperation(QStringLiteral("Соединение с: ") + ip);
     const int deadline = del_open != 0 ? del_open : DEFAULT_DEL_OPEN;
-    if (!m_socket.Connect(ip, port, deadline, m_running)) {
+    if (!m_socket.Connect(ip, port, deadline, m_running, CancelEvent(), FlagCheckStep(deadline))) {
         if (m_socket.CreateFailed())
             ReportError(QStringLiteral("Ошибка создания сокета."));
         else
@@ -119,7 +119,7 @@ bool CChannelIOTCPIP::PollRxCount(unsigned& count)
     return false;
 }
 
-void CChannelIOTCPIP::IdleWait()
+void CChannelIOTCPIP::BlockForInput(int ms, int wakeFd)
 {
-    m_socket.WaitReadable(1);
+    m_socket.WaitReadable(ms, wakeFd);
 }

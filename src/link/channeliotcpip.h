@@ -25,10 +25,11 @@ public:
     // The text of the socket's last error ("# 10061 - \"...\""), empty when there is none.
     QString SocketErrorText() const { return m_socket.LastErrorText(); }
     int GetLastSocketError() const { return m_socket.GetLastError(); }
+    bool LineClosed() const override { return m_socket.PeerClosed(); }
 
 protected:
     bool PollRxCount(unsigned& count) override;
-    void IdleWait() override;
+    void BlockForInput(int ms, int wakeFd) override;
 
 private:
     QString ip;

@@ -158,6 +158,50 @@ CMBFraneRDFileRecords::CMBFraneRDFileRecords(int mode, uint8_t address, uint16_t
     MakeFrame();
 }
 
+// ---- the end of an answer ----
+
+size_t RtuAnswerLength(const uint8_t* bytes, size_t count)
+{
+    constexpr size_t ADDRESS_FUNCTION = 2;
+    constexpr size_t CRC = 2;
+    if (count < ADDRESS_FUNCTION)
+        return 0;
+    const uint8_t function = bytes[1];
+    if (function & 0x80)
+        return ADDRESS_FUNCTION + 1 + CRC;  // the exception code
+    switch (function) {
+    case 3:
+    case 20:
+        return count < ADDRESS_FUNCTION + 1 ? 0 : ADDRESS_FUNCTION + 1 + bytes[2] + CRC;
+    case 16:
+        return ADDRESS_FUNCTION + 4 + CRC;  // start register and register count
+    default:
+        return 0;
+    }
+}
+
+bool IsCompleteAnswer(int mode, const uint8_t* bytes, size_t count)
+{
+    if (!bytes)
+        return false;
+    if (mode != MODE_ASCII) {
+        const size_t length = RtuAnswerLength(bytes, count);
+        if (length == 0 || count != length)
+            return false;
+    } else if (count < 2 || bytes[0] != ':' || bytes[count - 2] != '\r' || bytes[count - 1] != '\n') {
+        return false;
+    }
+    CMBFrameAnswerBase answer;
+    answer.SetMode(mode);
+    return answer.ParseAnswer(bytes, count);
+}
+
+bool IsCompleteAnswer(int mode, const QByteArray& bytes)
+{
+    return IsCompleteAnswer(mode, reinterpret_cast<const uint8_t*>(bytes.constData()),
+                            static_cast<size_t>(bytes.size()));
+}
+
 // ---- answers -----------------------------------------------------------------------------
 
 bool CMBFrameAnswerBase::IsValid() const

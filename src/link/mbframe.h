@@ -98,6 +98,15 @@ public:
                           const std::vector<uint16_t>& records);
 };
 
+// Length of the RTU answer these bytes begin, read from its own header: an exception answer
+// is 5 bytes, answers to functions 3 and 20 are 3 + byte count + 2, to function 16 8 bytes.
+// 0 while the header is not complete yet, and for every other function.
+size_t RtuAnswerLength(const uint8_t* bytes, size_t count);
+// The bytes are exactly one whole answer by their own header (RTU) or by ":" ... CR LF
+// (ASCII), and its checksum checks. A receive may end there without waiting for silence.
+bool IsCompleteAnswer(int mode, const uint8_t* bytes, size_t count);
+bool IsCompleteAnswer(int mode, const QByteArray& bytes);
+
 // Answer frame, filled by ParseAnswer from the bytes received. The function code has bit 7
 // cleared; data is everything between the function byte and the checksum; frame is a copy
 // of the bytes (ASCII: the characters) as they came.

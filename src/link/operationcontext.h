@@ -1,9 +1,31 @@
 #pragma once
 
+#include "link/wakeevent.h"
+
 #include <QString>
 
 #include <atomic>
 #include <mutex>
+
+// The running flag of an operation: nonzero while it may go on. Clearing it by assignment
+// (as Cancel does) also signals its wake event, so a worker blocked in a link wait returns
+// at once instead of at the end of its timeout.
+class CRunningFlag : public std::atomic<int>
+{
+public:
+    explicit CRunningFlag(int value) : std::atomic<int>(value) {}
+    CRunningFlag& operator=(int value)
+    {
+        store(value);
+        if (value == 0)
+            m_wake.Signal();
+        return *this;
+    }
+    const CWakeEvent& WakeEvent() const { return m_wake; }
+
+private:
+    CWakeEvent m_wake;
+};
 
 // The running operation as the link and protocol layers see it: step texts, the last
 // error, progress and the two flags that Cancel and the modem's dialling work with.
@@ -36,7 +58,7 @@ public:
     int GetProgressPos() const;
 
     // Nonzero while the operation may go on; cleared by Cancel.
-    std::atomic<int>& RunningFlag() { return m_running; }
+    CRunningFlag& RunningFlag() { return m_running; }
     // Nonzero while Cancel must be ignored (modem dialling and hang-up).
     std::atomic<int>& BusyFlag() { return m_busy; }
     bool IsRunning() const { return m_running.load() != 0; }
@@ -58,6 +80,6 @@ private:
     int m_progressHigh = 100;
     int m_progressPos = 0;
     int m_progressStep = 10;
-    std::atomic<int> m_running{1};
+    CRunningFlag m_running{1};
     std::atomic<int> m_busy{0};
 };

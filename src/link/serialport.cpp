@@ -1,8 +1,11 @@
 #include "link/serialport.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSerialPort>
-#include <QThread>
+
+#include <cerrno>
+#include <poll.h>
 
 CSerialPort::CSerialPort() = default;
 
@@ -15,11 +18,25 @@ void CSerialPort::ThrowLastError()
 {
     const QSerialPort::SerialPortError error = m_port ? m_port->error() : QSerialPort::NotOpenError;
     const QString message = m_port ? m_port->errorString() : QString();
+    // A device unplugged while open fails in many ways (I/O errors, a refused ioctl); what
+    // they have in common is that its path is gone.
+    const bool gone = m_hungUp || error == QSerialPort::ResourceError
+        || (m_port && m_port->isOpen() && !m_path.isEmpty() && !QFileInfo::exists(m_path));
+    if (gone)
+        throw CSerialException(CSerialException::ERROR_DEVICE_NOT_CONNECTED, message);
     switch (error) {
     case QSerialPort::DeviceNotFoundError:
         throw CSerialException(CSerialException::ERROR_FILE_NOT_FOUND, message);
     case QSerialPort::PermissionError:
         throw CSerialException(CSerialException::ERROR_ACCESS_DENIED, message);
+    case QSerialPort::OpenError:
+        throw CSerialException(CSerialException::ERROR_BUSY, message);
+    case QSerialPort::ReadError:
+        throw CSerialException(CSerialException::ERROR_READ_FAULT, message);
+    case QSerialPort::WriteError:
+        throw CSerialException(CSerialException::ERROR_WRITE_FAULT, message);
+    case QSerialPort::UnsupportedOperationError:
+        throw CSerialException(CSerialException::ERROR_NOT_SUPPORTED, message);
     default:
         throw CSerialException(1000 + static_cast<int>(error), message);
     }
@@ -37,6 +54,8 @@ void CSerialPort::Open(const QString& path)
     Close();
     m_port = std::make_unique<QSerialPort>();
     m_port->setPortName(path);
+    m_path = path;
+    m_hungUp = false;
     if (!m_port->open(QIODevice::ReadWrite))
         ThrowLastError();
 }
@@ -126,7 +145,9 @@ unsigned CSerialPort::InputCount(bool fetch)
 {
     if (!IsOpen())
         ThrowLastError();
-    if (fetch && m_port->bytesAvailable() == 0)
+    if (m_hungUp && m_port->bytesAvailable() == 0)
+        ThrowLastError();
+    if (fetch)
         m_port->waitForReadyRead(0);
     ClearTimeout();
     if (m_port->error() != QSerialPort::NoError)
@@ -134,12 +155,26 @@ unsigned CSerialPort::InputCount(bool fetch)
     return static_cast<unsigned>(m_port->bytesAvailable());
 }
 
-void CSerialPort::WaitInput(int ms)
+void CSerialPort::WaitInput(int ms, int wakeFd)
 {
-    if (!IsOpen()) {
-        QThread::msleep(static_cast<unsigned long>(ms));
+    pollfd fds[2];
+    nfds_t n = 0;
+    const int fd = IsOpen() ? static_cast<int>(m_port->handle()) : -1;
+    if (fd >= 0)
+        fds[n++] = {fd, POLLIN, 0};
+    if (wakeFd >= 0)
+        fds[n++] = {wakeFd, POLLIN, 0};
+    int rc = 0;
+    do {
+        rc = ::poll(fds, n, ms);
+    } while (rc < 0 && errno == EINTR);
+    if (rc <= 0 || fd < 0 || fds[0].revents == 0)
         return;
-    }
-    if (!m_port->waitForReadyRead(ms))
+    // The port layer reads what the system holds into its own buffer.
+    if (!m_port->waitForReadyRead(0))
         ClearTimeout();
+    // A line that hangs up stays readable with nothing to read: remember it instead of
+    // waking again and again.
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) && m_port->bytesAvailable() == 0)
+        m_hungUp = true;
 }

@@ -7,13 +7,19 @@
 
 class QSerialPort;
 
-// A failure of the serial port: a system error code (2 no such device, 5 access denied,
-// others the platform's) and the platform's message for it.
+// A failure of the serial port: a system error code in the Windows numbering (2 no such
+// device, 5 access denied, the others below; 1000 + the port layer's kind for the rest) and
+// the platform's message for it.
 class CSerialException
 {
 public:
     static constexpr int ERROR_FILE_NOT_FOUND = 2;
     static constexpr int ERROR_ACCESS_DENIED = 5;
+    static constexpr int ERROR_WRITE_FAULT = 29;
+    static constexpr int ERROR_READ_FAULT = 30;
+    static constexpr int ERROR_NOT_SUPPORTED = 50;
+    static constexpr int ERROR_BUSY = 170;
+    static constexpr int ERROR_DEVICE_NOT_CONNECTED = 1167;  // the device left the system
     static constexpr int MAX_MESSAGE = 4096;
 
     CSerialException(int code, const QString& message) : m_code(code), m_message(message.left(MAX_MESSAGE)) {}
@@ -57,14 +63,17 @@ public:
     // Bytes read: up to count, waiting at most timeoutMs in all for missing ones.
     unsigned Read(uint8_t* buffer, unsigned count, int timeoutMs);
     // Bytes waiting; throws on a port failure. With fetch clear only what an earlier wait
-    // already took in from the system is counted (cheap enough for a 1 ms poll loop).
+    // already took in from the system is counted.
     unsigned InputCount(bool fetch = true);
-    // Sleeps up to ms, returning early when input arrives.
-    void WaitInput(int ms);
+    // Blocks up to ms until input arrives or wakeFd (when not -1) becomes readable, and
+    // takes in what arrived. A line that hangs up is remembered: InputCount then throws.
+    void WaitInput(int ms, int wakeFd = -1);
 
 private:
     [[noreturn]] void ThrowLastError();
     void ClearTimeout();
 
     std::unique_ptr<QSerialPort> m_port;
+    QString m_path;
+    bool m_hungUp = false;
 };

@@ -1,5 +1,8 @@
 #include "link/socketex.h"
 
+#include "link/hostresolver.h"
+#include "link/wakeevent.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -11,15 +14,13 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
 {
 
-// Connecting is polled in steps this long so that a cleared running flag breaks it off
-// within a few milliseconds.
-constexpr int CONNECT_STEP_MS = 5;
+// Bytes taken from the system in one go.
+constexpr size_t RECEIVE_CHUNK = 4096;
 
 qint64 NowMs()
 {
@@ -49,6 +50,8 @@ int MapSocketError(int systemError)
     case EINVAL:
     case EAFNOSUPPORT: return SOCKERR_INVALID_ARG;
     case EMSGSIZE: return SOCKERR_MSG_SIZE;
+    case EADDRINUSE: return SOCKERR_ADDR_IN_USE;
+    case EADDRNOTAVAIL: return SOCKERR_ADDR_NOT_AVAIL;
     case ENETUNREACH:
     case ENETDOWN: return SOCKERR_NET_UNREACH;
     case ECONNABORTED:
@@ -59,6 +62,7 @@ int MapSocketError(int systemError)
     case ENOTCONN: return SOCKERR_NOT_CONNECTED;
     case ETIMEDOUT: return SOCKERR_TIMED_OUT;
     case ECONNREFUSED: return SOCKERR_REFUSED;
+    case EHOSTDOWN: return SOCKERR_HOST_DOWN;
     case EHOSTUNREACH: return SOCKERR_HOST_UNREACH;
     default: return systemError;
     }
@@ -84,6 +88,38 @@ QString SocketErrorText(int error, const QString& platformText)
     case SOCKERR_REFUSED:
         meaning = QStringLiteral("Соединение не удалось установить, поскольку целевое "
                                  "устройство отказалось от него.");
+        break;
+    case SOCKERR_ACCESS:
+        meaning = QStringLiteral("Отказано в доступе к сети.");
+        break;
+    case SOCKERR_ADDR_IN_USE:
+        meaning = QStringLiteral("Адрес уже используется другой программой.");
+        break;
+    case SOCKERR_ADDR_NOT_AVAIL:
+        meaning = QStringLiteral("Требуемый адрес недоступен на этом компьютере.");
+        break;
+    case SOCKERR_NET_UNREACH:
+        meaning = QStringLiteral("Сеть недоступна. Проверьте подключение к сети.");
+        break;
+    case SOCKERR_NO_BUFFERS:
+        meaning = QStringLiteral("Недостаточно памяти для обмена по сети.");
+        break;
+    case SOCKERR_NOT_CONNECTED:
+        meaning = QStringLiteral("Соединение не установлено.");
+        break;
+    case SOCKERR_HOST_DOWN:
+        meaning = QStringLiteral("Узел сети не отвечает.");
+        break;
+    case SOCKERR_HOST_UNREACH:
+        meaning = QStringLiteral("Узел сети недоступен.");
+        break;
+    case SOCKERR_NAME_SERVER_SILENT:
+        meaning = QStringLiteral("Сервер имён не ответил. Проверьте подключение к сети или "
+                                 "укажите IP адрес.");
+        break;
+    case SOCKERR_NAME_SERVER_FAILED:
+        meaning = QStringLiteral("Сервер имён не смог найти адрес. Проверьте имя сервера или "
+                                 "укажите IP адрес.");
         break;
     default:
         meaning = platformText;
@@ -114,7 +150,7 @@ void CSocketEx::TakeErrno(int systemError)
 }
 
 bool CSocketEx::Connect(const QString& host, uint16_t port, int deadlineMs,
-                        const std::atomic<int>* running)
+                        const std::atomic<int>* running, const CWakeEvent* wake, int stepMs)
 {
     CloseSocket();
     SetError(0);
@@ -126,30 +162,27 @@ bool CSocketEx::Connect(const QString& host, uint16_t port, int deadlineMs,
         return false;
     }
 
-    // A dotted address needs no resolver; a host name that does not resolve is an invalid
-    // argument, as an unknown address is.
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_protocol = IPPROTO_TCP;
-    addrinfo* list = nullptr;
-    const QByteArray service = QByteArray::number(port);
-    if (::getaddrinfo(name.constData(), service.constData(), &hints, &list) != 0 || !list) {
-        SetError(SOCKERR_INVALID_ARG);
+    // The lookup counts against the same deadline; a name that does not resolve is an
+    // invalid argument, as an unknown address is.
+    std::vector<SResolvedAddress> addresses;
+    int error = 0;
+    if (CHostResolver::Resolve(name, port, deadline, running, wake, stepMs, addresses, error)
+        != CHostResolver::EResult::Resolved) {
+        SetError(error);
         return false;
     }
-    bool connected = false;
-    for (addrinfo* ai = list; ai && !connected; ai = ai->ai_next) {
-        connected = ConnectAddress(ai->ai_addr, ai->ai_addrlen, ai->ai_family, deadline, running);
-        if (m_lastError == SOCKERR_INTERRUPTED)
+    for (const SResolvedAddress& a : addresses) {
+        if (ConnectAddress(&a.address, a.length, a.family, deadline, running, wake, stepMs))
+            return true;
+        if (m_lastError == SOCKERR_INTERRUPTED || m_createFailed)
             break;
     }
-    ::freeaddrinfo(list);
-    return connected;
+    return false;
 }
 
 bool CSocketEx::ConnectAddress(const void* address, unsigned addressLength, int family,
-                               qint64 deadline, const std::atomic<int>* running)
+                               qint64 deadline, const std::atomic<int>* running,
+                               const CWakeEvent* wake, int stepMs)
 {
     CloseSocket();
     m_fd = ::socket(family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
@@ -176,14 +209,19 @@ bool CSocketEx::ConnectAddress(const void* address, unsigned addressLength, int 
             SetError(SOCKERR_INTERRUPTED);
             return false;
         }
-        const int events = PollFor(m_fd, POLLOUT,
-                                   static_cast<int>(std::min<qint64>(left, CONNECT_STEP_MS)));
-        if (events < 0) {
+        pollfd fds[2] = {{m_fd, POLLOUT, 0}, {wake ? wake->Fd() : -1, POLLIN, 0}};
+        int rc = 0;
+        do {
+            rc = ::poll(fds, 2, static_cast<int>(std::min<qint64>(left, stepMs)));
+        } while (rc < 0 && errno == EINTR);
+        if (rc < 0) {
             TakeErrno(errno);
             CloseSocket();
             return false;
         }
-        if (events == 0)
+        if (wake && fds[1].revents)
+            wake->Drain();  // the flag above tells a Cancel from a refused one
+        if (fds[0].revents == 0)
             continue;
         int error = 0;
         socklen_t length = sizeof error;
@@ -214,24 +252,50 @@ bool CSocketEx::ReadableCount(unsigned& count)
         TakeErrno(errno);
         return false;
     }
-    count = waiting > 0 ? static_cast<unsigned>(waiting) : 0;
+    count = static_cast<unsigned>(m_rx.size() - m_rxAt) + (waiting > 0 ? static_cast<unsigned>(waiting) : 0);
+    if (count == 0 && m_rxError != 0) {
+        SetError(m_rxError);
+        return false;
+    }
     return true;
 }
 
-void CSocketEx::WaitReadable(int ms)
+void CSocketEx::FillBuffer()
 {
-    if (m_fd < 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (m_rxAt == m_rx.size()) {
+        m_rx.clear();
+        m_rxAt = 0;
+    }
+    for (;;) {
+        const size_t at = m_rx.size();
+        m_rx.resize(at + RECEIVE_CHUNK);
+        const ssize_t n = ::recv(m_fd, m_rx.data() + at, RECEIVE_CHUNK, 0);
+        m_rx.resize(at + static_cast<size_t>(std::max<ssize_t>(n, 0)));
+        if (n > 0)
+            continue;
+        if (n == 0)
+            m_rxError = SOCKERR_ABORTED;  // the peer closed the connection
+        else if (errno == EINTR)
+            continue;
+        else if (errno != EAGAIN && errno != EWOULDBLOCK)
+            m_rxError = MapSocketError(errno);
         return;
     }
-    const int events = PollFor(m_fd, POLLIN, ms);
-    // A socket the peer has closed or reset is readable at once with nothing to read; it
-    // stays silent for the caller's timeouts instead of spinning.
-    if (events > 0) {
-        int waiting = 0;
-        if (::ioctl(m_fd, FIONREAD, &waiting) != 0 || waiting == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    }
+}
+
+void CSocketEx::WaitReadable(int ms, int wakeFd)
+{
+    pollfd fds[2] = {{m_fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    if (m_fd < 0 || m_rxError != 0)
+        fds[0].fd = -1;  // nothing more can come: wait for the time or the wake event only
+    if (m_rxAt < m_rx.size() && fds[0].fd >= 0)
+        ms = std::min(ms, 0);  // bytes are waiting already
+    int rc = 0;
+    do {
+        rc = ::poll(fds, 2, ms);
+    } while (rc < 0 && errno == EINTR);
+    if (rc > 0 && fds[0].fd >= 0 && fds[0].revents != 0)
+        FillBuffer();
 }
 
 bool CSocketEx::Send(const uint8_t* bytes, unsigned count, unsigned& sent, int timeoutMs)
@@ -239,6 +303,10 @@ bool CSocketEx::Send(const uint8_t* bytes, unsigned count, unsigned& sent, int t
     sent = 0;
     if (m_fd < 0) {
         SetError(SOCKERR_NOT_CONNECTED);
+        return false;
+    }
+    if (m_rxError != 0) {
+        SetError(m_rxError);
         return false;
     }
     const qint64 deadline = NowMs() + timeoutMs;
@@ -270,6 +338,14 @@ bool CSocketEx::Receive(uint8_t* buffer, unsigned count, unsigned& received, int
         SetError(SOCKERR_NOT_CONNECTED);
         return false;
     }
+    const size_t buffered = std::min<size_t>(count, m_rx.size() - m_rxAt);
+    if (buffered > 0) {
+        std::memcpy(buffer, m_rx.data() + m_rxAt, buffered);
+        m_rxAt += buffered;
+        received = static_cast<unsigned>(buffered);
+    }
+    if (received < count && m_rxError != 0)
+        return true;  // nothing more will come; the caller reports the short count
     const qint64 deadline = NowMs() + timeoutMs;
     while (received < count) {
         const ssize_t n = ::recv(m_fd, buffer + received, count - received, 0);
@@ -277,8 +353,10 @@ bool CSocketEx::Receive(uint8_t* buffer, unsigned count, unsigned& received, int
             received += static_cast<unsigned>(n);
             continue;
         }
-        if (n == 0)
+        if (n == 0) {
+            m_rxError = SOCKERR_ABORTED;
             return true;  // the peer closed; the caller reports the short count
+        }
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
@@ -310,4 +388,7 @@ void CSocketEx::CloseSocket()
         ::close(m_fd);
         m_fd = -1;
     }
+    m_rx.clear();
+    m_rxAt = 0;
+    m_rxError = 0;
 }

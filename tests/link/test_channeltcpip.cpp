@@ -60,13 +60,18 @@ TEST(SocketErrorText, NumbersAndTexts)
         {10053, "# 10053 - \"Преждевременный разрыв соединения.\""},
         {10061, "# 10061 - \"Соединение не удалось установить, поскольку целевое устройство "
                 "отказалось от него.\""},
-        {10013, "# 10013"},
+        {10013, "# 10013 - \"Отказано в доступе к сети.\""},
+        {10049, "# 10049 - \"Требуемый адрес недоступен на этом компьютере.\""},
+        {10051, "# 10051 - \"Сеть недоступна. Проверьте подключение к сети.\""},
+        {10065, "# 10065 - \"Узел сети недоступен.\""},
+        {11002, "# 11002 - \"Сервер имён не ответил. Проверьте подключение к сети или укажите IP адрес.\""},
+        {10100, "# 10100"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SocketErrorText(c.error), QString::fromUtf8(c.text));
     // Numbers without a text of ours carry the platform's words when there are any.
-    EXPECT_EQ(SocketErrorText(10013, QStringLiteral("Permission denied")),
-              QStringLiteral("# 10013 - \"Permission denied\""));
+    EXPECT_EQ(SocketErrorText(10100, QStringLiteral("Permission denied")),
+              QStringLiteral("# 10100 - \"Permission denied\""));
     EXPECT_EQ(SocketErrorText(10061, QStringLiteral("ignored")),
               SocketErrorText(10061));
 }
@@ -79,6 +84,10 @@ TEST(SocketErrorText, PlatformErrorsMapOntoTheNamedNumbers)
     EXPECT_EQ(MapSocketError(ECONNRESET), 10053);
     EXPECT_EQ(MapSocketError(EPIPE), 10053);
     EXPECT_EQ(MapSocketError(ECONNREFUSED), 10061);
+    // The common ones without a number of their own in the texts above still get ours.
+    EXPECT_EQ(MapSocketError(EADDRNOTAVAIL), 10049);
+    EXPECT_EQ(MapSocketError(ENETUNREACH), 10051);
+    EXPECT_EQ(MapSocketError(EHOSTUNREACH), 10065);
     EXPECT_EQ(MapSocketError(0), 0);
 }
 

@@ -125,6 +125,22 @@ TEST_F(SimTcp, FaultsChangeTheAnswerOnce)
     const Bytes junk = m_line.ReadCount(3 + good.size());
     EXPECT_EQ(Bytes(junk.begin() + 3, junk.end()), good);
 
+    Fault(EFaultType::Trailing, 2);
+    ASSERT_TRUE(m_line.Send(simtest::ReadRequest(1, 0, 16)));
+    const Bytes trailing = m_line.ReadCount(good.size() + 2);
+    EXPECT_EQ(Bytes(trailing.begin(), trailing.begin() + static_cast<long>(good.size())), good);
+    EXPECT_EQ(trailing.size(), good.size() + 2);
+
+    Fault(EFaultType::LongCount, 2);
+    ASSERT_TRUE(m_line.Send(simtest::ReadRequest(1, 0, 16)));
+    const Bytes longer = m_line.ReadCount(good.size());
+    ASSERT_EQ(longer.size(), good.size());
+    EXPECT_EQ(longer[2], good[2] + 2) << "two bytes more promised than sent";
+    EXPECT_TRUE(CrcHolds(longer));
+
+    Fault(EFaultType::Pause, 50);
+    EXPECT_EQ(AskId(), good) << "all of it, after the pause";
+
     Fault(EFaultType::Delay, 200);
     EXPECT_EQ(AskId(), good);
 

@@ -79,11 +79,14 @@ TEST_P(DeviceFaults, ArchiveReadBrokenOffInTheMiddleDeliversNothing)
     EXPECT_EQ(link->device->ReadArchH(end, 200, &out, &count, GetParam() == ELine::Modem ? 4 : 0), 0);
     EXPECT_TRUE(out.isEmpty());
     EXPECT_EQ(count, 0u);
-    // TCP: the socket is closed and nothing more comes. Modem: the carrier is lost and the
-    // modem's "NO CARRIER" is no frame. Serial line: a pty cannot hang up, the request is
+    // TCP: the socket is closed, which is reported at once. Modem: the carrier is lost and
+    // the modem's "NO CARRIER" is no frame. Serial line: a pty cannot hang up, the request is
     // simply not answered.
-    const QString expected = GetParam() == ELine::Modem ? QStringLiteral("Неверная CRC принятого пакета.")
-                                                         : QStringLiteral("Нет ответа от прибора...");
+    QString expected = QStringLiteral("Нет ответа от прибора...");
+    if (GetParam() == ELine::Modem)
+        expected = QStringLiteral("Неверная CRC принятого пакета.");
+    if (GetParam() == ELine::Tcp)
+        expected = QStringLiteral("Ошибка обмена сокета:\n# 10053 - \"Преждевременный разрыв соединения.\"");
     EXPECT_EQ(link->ctx.GetLastErrorText(), expected);
 }
 

@@ -3,6 +3,8 @@
 
 #include "link/mbframe.h"
 
+#include <chrono>
+
 using dkssim::EFaultType;
 using dkssim::EReqKind;
 
@@ -80,8 +82,9 @@ TEST(TransactRepeats, AOnceLostAnswerIsRepeatedAndAnExceptionIsNot)
 
 namespace {
 
-// A gateway that hangs up after two answers: the program hears nothing more on that line.
-TEST(TransactDrop, ADroppedConnectionFallsSilent)
+// A gateway that hangs up after two answers: the program says so at once, without waiting
+// out the answer timeout.
+TEST(TransactDrop, ADroppedConnectionIsReportedAtOnce)
 {
     dkssim::CRegulatorSim sim;
     std::string error;
@@ -97,8 +100,12 @@ TEST(TransactDrop, ADroppedConnectionFallsSilent)
     }
     ModBus::CMBFraneRDRegisters req(ModBus::MODE_RTU, 3, 0, 16);
     ModBus::CMBFrameAnswerBase ans;
+    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(link->device->Transact(&req, &ans), 0);
-    EXPECT_EQ(link->ctx.GetLastErrorText(), QStringLiteral("Нет ответа от прибора..."));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(400));
+    // The repeat finds the connection gone when it writes.
+    EXPECT_EQ(link->ctx.GetLastErrorText(),
+              QStringLiteral("Ошибка записи в сокет:\n# 10053 - \"Преждевременный разрыв соединения.\""));
 }
 
 }  // namespace

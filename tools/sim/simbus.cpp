@@ -146,6 +146,11 @@ SBusReply CSimBus::Process(const SRequest& request)
     if (hit && fault.type == EFaultType::WrongSerial && !answer.IsException())
         answer.data = TextAnswer(dev->Serial() == "000000" ? "999999" : "000000", 6);
 
+    // A byte count that promises more than is sent, in a frame whose checksum holds.
+    if (hit && fault.type == EFaultType::LongCount && !answer.IsException() && !answer.data.empty() &&
+        (answer.function == 3 || answer.function == 20))
+        answer.data[0] = static_cast<uint8_t>(answer.data[0] + (fault.value > 0 ? fault.value : 2));
+
     reply.silent = false;
     reply.frame = EncodeFrame(m_ascii, request.address, answer.function, answer.data);
     if (m_verbose)
@@ -170,6 +175,14 @@ SBusReply CSimBus::Process(const SRequest& request)
         f.insert(f.begin(), junk.begin(), junk.end());
         break;
     }
+    case EFaultType::Trailing:
+        for (int i = 0; i < (fault.value > 0 ? fault.value : 3); ++i)
+            f.push_back(m_ascii ? static_cast<uint8_t>(':') : static_cast<uint8_t>(0x5A ^ i));
+        break;
+    case EFaultType::Pause:
+        reply.pauseAt = f.size() / 2;
+        reply.pauseMs = fault.value;
+        break;
     case EFaultType::Delay: reply.delayMs = fault.value; break;
     default: break;
     }

@@ -19,6 +19,8 @@ struct SBusReply
     bool silent = true;  // nothing to send
     Bytes frame;         // the answer as it goes on the wire (stray bytes included)
     int delayMs = 0;     // extra wait before it
+    size_t pauseAt = 0;  // > 0: stop for pauseMs after this many bytes of the frame
+    int pauseMs = 0;
     bool drop = false;   // break the connection instead of answering
 };
 

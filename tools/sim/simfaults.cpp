@@ -15,6 +15,7 @@ constexpr SFaultName kFaultNames[] = {
     {EFaultType::NoAnswer, "noanswer"}, {EFaultType::Delay, "delay"},         {EFaultType::BadChecksum, "badcrc"},
     {EFaultType::Truncate, "truncate"}, {EFaultType::Exception, "exception"}, {EFaultType::WrongId, "wrongid"},
     {EFaultType::WrongSerial, "wrongserial"}, {EFaultType::Drop, "drop"},     {EFaultType::Garbage, "garbage"},
+    {EFaultType::Trailing, "trailing"},       {EFaultType::Pause, "pause"},   {EFaultType::LongCount, "longcount"},
 };
 
 bool ParseFaultType(const std::string& text, EFaultType& type)

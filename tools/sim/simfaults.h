@@ -17,6 +17,9 @@ enum class EFaultType
     WrongSerial,  // another serial number
     Drop,         // close the connection (modem: NO CARRIER) instead of answering
     Garbage,      // `value` stray bytes before the answer
+    Trailing,     // `value` stray bytes right behind a complete answer
+    Pause,        // stop for `value` ms in the middle of the answer
+    LongCount,    // a byte count `value` more than the bytes sent, checksum valid
 };
 
 // One injected fault: which device and request kind it hits, and how often.

@@ -71,6 +71,10 @@ Faults (repeatable; also from the in-process API):
                drop=K             break the connection at the request after K answered
                                   ones (TCP: close; modem: NO CARRIER); once by default
                garbage[=N]        N stray bytes (default 3) before the answer
+               trailing[=N]       N stray bytes (default 3) right behind the whole answer
+               pause=MS           stop for MS milliseconds in the middle of the answer
+               longcount[=N]      a byte count N (default 2) more than the bytes sent,
+                                  checksum valid (functions 3 and 20)
         after=N lets N matching requests pass first; times=N limits the hits (-1: all)
 
 Run:

@@ -358,7 +358,15 @@ void CSimTransport::Answer(SStream& s, const SRequest& request)
     const int delay = m_config.answerDelayMs + reply.delayMs;
     if (delay > 0 && !WaitUntil(Clock::now() + std::chrono::milliseconds(delay)))
         return;
-    Send(s, reply.frame, true);
+    if (reply.pauseAt == 0 || reply.pauseAt >= reply.frame.size()) {
+        Send(s, reply.frame, true);
+        return;
+    }
+    const auto split = reply.frame.begin() + static_cast<long>(reply.pauseAt);
+    if (!Send(s, Bytes(reply.frame.begin(), split), true) ||
+        !WaitUntil(Clock::now() + std::chrono::milliseconds(reply.pauseMs)))
+        return;
+    Send(s, Bytes(split, reply.frame.end()), true);
 }
 
 int CSimTransport::LineBaud() const

@@ -1,0 +1,184 @@
+#include "device/deviceio_rzk.h"
+#include "linkfixture.h"
+#include "link/mbframe.h"
+
+#include <gtest/gtest.h>
+
+using dks_test::AsciiFrame;
+using dks_test::Bytes;
+using dks_test::HexBytes;
+using dks_test::PeerReply;
+using dks_test::RtuFrame;
+using dks_test::TextBytes;
+using namespace ModBus;
+
+namespace
+{
+
+Bytes Join(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+Bytes Frame(int mode, const std::string& hex)
+{
+    return mode == MODE_RTU ? RtuFrame(HexBytes(hex)) : AsciiFrame(HexBytes(hex));
+}
+
+TEST(CompleteAnswer, ByHeaderAndChecksum)
+{
+    Bytes badCrc = RtuFrame(HexBytes("01 03 02 00 07"));
+    badCrc.back() ^= 0x01;
+    Bytes badLrc = AsciiFrame(HexBytes("01 03 02 00 07"));
+    badLrc[badLrc.size() - 3] = badLrc[badLrc.size() - 3] == '0' ? '1' : '0';
+    const Bytes registers = RtuFrame(HexBytes("01 03 04 12 34 56 78"));
+    const struct
+    {
+        const char* name;
+        int mode;
+        Bytes bytes;
+        bool complete;
+    } cases[] = {
+        {"register read", MODE_RTU, registers, true},
+        {"register read less its last byte", MODE_RTU, Bytes(registers.begin(), registers.end() - 1), false},
+        {"register read and one more byte", MODE_RTU, Join(registers, {0x00}), false},
+        {"file record read", MODE_RTU, RtuFrame(HexBytes("01 14 03 02 06 00")), true},
+        {"register write", MODE_RTU, RtuFrame(HexBytes("01 10 00 01 00 02")), true},
+        {"exception", MODE_RTU, RtuFrame(HexBytes("01 83 02")), true},
+        {"wrong checksum at the length", MODE_RTU, badCrc, false},
+        {"function without a known length", MODE_RTU, RtuFrame(HexBytes("01 04 02 00 07")), false},
+        {"address and function only", MODE_RTU, HexBytes("01 03"), false},
+        {"nothing", MODE_RTU, {}, false},
+        {"ascii answer", MODE_ASCII, AsciiFrame(HexBytes("01 03 02 00 07")), true},
+        {"ascii lower-case digits", MODE_ASCII, TextBytes(":0103020007f3\r\n"), true},
+        {"ascii without line feed", MODE_ASCII, TextBytes(":0103020007F3\r"), false},
+        {"ascii wrong checksum", MODE_ASCII, badLrc, false},
+        {"ascii after garbage", MODE_ASCII, Join(TextBytes("x"), AsciiFrame(HexBytes("01 03 02 00 07"))), false},
+        {"rtu bytes read as ascii", MODE_ASCII, registers, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(IsCompleteAnswer(c.mode, c.bytes.data(), c.bytes.size()), c.complete);
+    }
+}
+
+// One exchange over a real link, with the early end on or off.
+struct SExchangeCase
+{
+    const char* name;
+    int mode;
+    Bytes reply;
+    int byteGapMs;      // < 0: in one write
+    // What the transaction gives with the early end on and off: the answer's data, or the
+    // last error text when it fails.
+    const char* withEarlyEnd;
+    const char* bySilence;
+};
+
+const char* const BAD_CRC = "Неверная CRC принятого пакета.";
+
+std::vector<SExchangeCase> ExchangeCases()
+{
+    const Bytes strayRtu = HexBytes("00 FF 13");
+    const Bytes strayAscii = TextBytes("\r\n:01");
+    return {
+        {"rtu answer with stray bytes behind it", MODE_RTU,
+         Join(RtuFrame(HexBytes("01 03 04 12 34 56 78")), strayRtu), -1, "04 12 34 56 78", BAD_CRC},
+        {"ascii answer with stray bytes behind it", MODE_ASCII,
+         Join(AsciiFrame(HexBytes("01 03 04 12 34 56 78")), strayAscii), -1, "04 12 34 56 78", BAD_CRC},
+        {"rtu exception with stray bytes behind it", MODE_RTU, Join(RtuFrame(HexBytes("01 83 02")), strayRtu),
+         -1, "Недействительный адрес", BAD_CRC},
+        {"rtu answer with pauses shorter than the silence", MODE_RTU, RtuFrame(HexBytes("01 03 02 00 2A")), 40,
+         "02 00 2A", "02 00 2A"},
+        {"ascii answer with pauses shorter than the silence", MODE_ASCII, AsciiFrame(HexBytes("01 03 02 00 2A")),
+         15, "02 00 2A", "02 00 2A"},
+        // The byte count promises more than came: no early end, the silence ends it as before.
+        {"rtu byte count longer than the bytes sent", MODE_RTU, RtuFrame(HexBytes("01 03 06 00 01")), -1,
+         "06 00 01", "06 00 01"},
+        {"rtu garbage before the answer", MODE_RTU, Join(HexBytes("AA 55 AA"), RtuFrame(HexBytes("01 03 02 00 01"))),
+         -1, BAD_CRC, BAD_CRC},
+        {"ascii garbage before the answer", MODE_ASCII,
+         Join(TextBytes("zz"), AsciiFrame(HexBytes("01 03 02 00 01"))), -1, BAD_CRC, BAD_CRC},
+    };
+}
+
+class AnswerEndTest : public testing::TestWithParam<ETransport>
+{
+protected:
+    // Opens a connection with one attempt per request and a long silence, so that bytes
+    // behind an answer are always within it.
+    void Open(int mode, bool earlyEnd)
+    {
+        peer = MakePeer(GetParam());
+        conn = MakeConnection(GetParam(), &ctx, &ctx.RunningFlag());
+        auto param = MakeParam(GetParam(), *peer, 1000, 300);
+        ASSERT_EQ(conn->SetParam(*param), 1);
+        ASSERT_EQ(conn->Open(), 1) << ctx.GetLastErrorText().toStdString();
+        conn->SetAnswerEndsAtLength(earlyEnd);
+        task = CParamTaskIO();
+        task.num_net = 1;
+        task.cnt_rep = 0;
+        task.modbus_mode = mode;
+        task.param = std::move(param);
+        device = std::make_unique<CDeviceIO_RZK>(&ctx, task, conn.get(), 1);
+    }
+
+    // The answer's data, or the last error text when the transaction failed.
+    std::string Exchange(int mode)
+    {
+        CMBFraneRDRegisters req(mode, 1, 0, 2);
+        CMBFrameAnswerBase ans;
+        if (!device->Transact(&req, &ans))
+            return ctx.GetLastErrorText().toStdString();
+        return dks_test::ToHex(ans.Data());
+    }
+
+    RecordingContext ctx;
+    CParamTaskIO task;
+    std::unique_ptr<dks_test::ScriptedPeer> peer;
+    std::unique_ptr<CChannelIOBase> conn;
+    std::unique_ptr<CDeviceIO_RZK> device;
+};
+
+TEST_P(AnswerEndTest, EndsAtLengthOrFallsBackToSilence)
+{
+    for (const SExchangeCase& c : ExchangeCases()) {
+        for (bool earlyEnd : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (earlyEnd ? ", early end" : ", silence"));
+            Open(c.mode, earlyEnd);
+            const Bytes next = Frame(c.mode, "01 03 02 00 63");
+            peer->Queue(c.byteGapMs < 0 ? PeerReply::Send(c.reply) : PeerReply::ByteByByte(c.reply, c.byteGapMs));
+            peer->Queue(PeerReply::Send(next));
+            EXPECT_EQ(Exchange(c.mode), earlyEnd ? c.withEarlyEnd : c.bySilence);
+            // Whatever the first answer left on the line is no part of the next one.
+            if (earlyEnd) {
+                EXPECT_EQ(Exchange(c.mode), "02 00 63");
+                EXPECT_EQ(peer->SettledRequestCount(), 2u);
+            }
+            conn->Close(false);
+        }
+    }
+}
+
+TEST_P(AnswerEndTest, StrayBytesArrivingAfterTheEarlyEndAreDroppedBeforeTheNextRequest)
+{
+    for (int mode : {MODE_RTU, MODE_ASCII}) {
+        SCOPED_TRACE(mode);
+        Open(mode, true);
+        const Bytes answer = Frame(mode, "01 03 02 00 01");
+        const Bytes stray = mode == MODE_RTU ? HexBytes("01 03 02") : TextBytes(":0103");
+        // The stray bytes trickle in after the answer has ended.
+        peer->Queue(PeerReply::ByteByByte(Join(answer, stray), 10));
+        peer->Queue(PeerReply::Send(Frame(mode, "01 03 02 00 02")));
+        EXPECT_EQ(Exchange(mode), "02 00 01");
+        // They are on our side of the line before the next request goes out.
+        ASSERT_TRUE(WaitUntil([&] { return conn->GetRxCount() == static_cast<int>(stray.size()); }));
+        EXPECT_EQ(Exchange(mode), "02 00 02");
+        conn->Close(false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Link, AnswerEndTest, testing::Values(ETransport::Tcp, ETransport::Pty), TransportName);
+
+}  // namespace
