@@ -1,11 +1,16 @@
 // Exporting a full hourly archive (1920 records, the capacity of the largest models)
-// into a template with 20 bound columns: open, fill, save, and the fill alone.
+// into a template with 20 bound columns: open, fill, save, and the fill alone. Also a
+// template whose sheet is a flood of tiny elements (a few hundred kilobytes on disk):
+// it must be refused quickly and without building its tree.
 #include "device/rzkdataitem.h"
 #include "export/excel2010.h"
 #include "export/exportarchive.h"
 #include "export/exportexcel.h"
+#include "export/xlsxpackage.h"
+#include "export/xlsxworkbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -14,6 +19,7 @@
 
 #include <array>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -86,6 +92,43 @@ void BM_FillOnly(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FillOnly)->Unit(benchmark::kMillisecond);
+
+// The rzk05 template with its first sheet replaced by count empty elements.
+QByteArray FloodTemplate(int count)
+{
+    QFile f(QDir(TemplatesDir()).filePath(QStringLiteral("rzk05.xlsx")));
+    CXlsxPackage pkg;
+    if (!f.open(QIODevice::ReadOnly) || !pkg.LoadBuffer(f.readAll()))
+        return {};
+    QByteArray sheet;
+    sheet.reserve(qsizetype(count) * 4 + 64);
+    sheet += "<worksheet><sheetData/>";
+    for (int i = 0; i < count; ++i)
+        sheet += "<a/>";
+    sheet += "</worksheet>";
+    pkg.SetPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    return pkg.SaveToBuffer();
+}
+
+long PeakRssMb()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void BM_RefuseElementFlood(benchmark::State& state)
+{
+    const QByteArray zip = FloodTemplate(50'000'000);
+    for (auto _ : state) {
+        CXlsxWorkbook wb;
+        if (wb.OpenBuffer(zip))
+            state.SkipWithError("a flood of elements was accepted");
+    }
+    state.counters["template_kB"] = double(zip.size()) / 1024.0;
+    state.counters["peak_rss_MB"] = double(PeakRssMb());
+}
+BENCHMARK(BM_RefuseElementFlood)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -160,7 +160,7 @@ bool WriteFileReplacing(const QString& path, const QByteArray& data, QString* re
 bool RemoveRegularFile(const QString& path, QString* reason)
 {
     struct stat st = {};
-    if (::lstat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (::stat(Native(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return true;
     if (::unlink(Native(path).constData()) == 0 || errno == ENOENT)
         return true;

@@ -88,7 +88,7 @@ bool CXlsxWorkbook::ConvertPartsToUtf8()
         QByteArray utf8;
         QString encoding;
         if (!XlsxXml::ToUtf8(data, &utf8, &encoding)) {
-            m_error = QStringLiteral("Часть \"%1\" книги записана в кодировке \"%2\", которую программа не может прочитать.").arg(part, encoding);
+            m_error = QStringLiteral("Часть \"%1\" книги не читается в кодировке \"%2\": кодировка неизвестна программе или часть повреждена.").arg(part, encoding);
             return false;
         }
         if (utf8 != data)

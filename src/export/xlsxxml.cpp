@@ -34,11 +34,50 @@ qint64 CountNodes(const QByteArray& xml)
     return count;
 }
 
+// The parser's own descriptions are English.
+QString ParseErrorText(pugi::xml_parse_status status)
+{
+    switch (status) {
+    case pugi::status_out_of_memory:
+        return QStringLiteral("недостаточно памяти");
+    case pugi::status_bad_pi:
+        return QStringLiteral("ошибка в объявлении XML");
+    case pugi::status_bad_comment:
+        return QStringLiteral("ошибка в комментарии");
+    case pugi::status_bad_cdata:
+    case pugi::status_bad_pcdata:
+        return QStringLiteral("ошибка в тексте");
+    case pugi::status_bad_doctype:
+        return QStringLiteral("ошибка в объявлении типа документа");
+    case pugi::status_bad_start_element:
+    case pugi::status_unrecognized_tag:
+        return QStringLiteral("ошибка в начальном теге элемента");
+    case pugi::status_bad_attribute:
+        return QStringLiteral("ошибка в атрибуте элемента");
+    case pugi::status_bad_end_element:
+        return QStringLiteral("ошибка в конечном теге элемента");
+    case pugi::status_end_element_mismatch:
+        return QStringLiteral("теги элементов не согласованы");
+    case pugi::status_no_document_element:
+        return QStringLiteral("нет корневого элемента");
+    default:
+        return QStringLiteral("документ XML повреждён");
+    }
+}
+
 QString DeclaredEncoding(const QByteArray& xml)
 {
     static const QRegularExpression kDecl(QStringLiteral("^<\\?xml[^>]*?\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
     const QRegularExpressionMatch m = kDecl.match(QString::fromLatin1(xml.left(256)));
     return m.hasMatch() ? m.captured(1).trimmed() : QString();
+}
+
+// An encoding name under which UTF-8 bytes are read as they are (none means UTF-8).
+bool IsUtf8Name(const QString& name)
+{
+    const QString lower = name.toLower();
+    return lower.isEmpty() || lower == QLatin1String("utf-8") || lower == QLatin1String("utf8") || lower == QLatin1String("us-ascii")
+           || lower == QLatin1String("ascii");
 }
 
 } // namespace
@@ -54,7 +93,7 @@ bool Parse(pugi::xml_document& doc, const QByteArray& xml, const QString& partNa
     const pugi::xml_parse_result res = doc.load_buffer(xml.constData(), size_t(xml.size()), PARSE_FLAGS, pugi::encoding_auto);
     if (!res) {
         *error = QStringLiteral("Часть \"%1\" книги повреждена: %2 (смещение %3).")
-                     .arg(partName, QString::fromUtf8(res.description()))
+                     .arg(partName, ParseErrorText(res.status))
                      .arg(qlonglong(res.offset));
         return false;
     }
@@ -77,10 +116,14 @@ bool ToUtf8(const QByteArray& xml, QByteArray* out, QString* encoding)
     QByteArray body = xml;
     QByteArray name;
     if (xml.startsWith("\xEF\xBB\xBF")) {
-        *out = xml;
-        return true;
-    }
-    if (xml.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || xml.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
+        // The mark decides; only a declaration naming another encoding needs rewriting.
+        if (IsUtf8Name(DeclaredEncoding(xml.mid(3)))) {
+            *out = xml;
+            return true;
+        }
+        name = "UTF-8";
+        body = xml.mid(3);
+    } else if (xml.startsWith(QByteArray("\xFF\xFE\0\0", 4)) || xml.startsWith(QByteArray("\0\0\xFE\xFF", 4))) {
         name = xml.startsWith("\xFF") ? "UTF-32LE" : "UTF-32BE";
         body = xml.mid(4);
     } else if (xml.startsWith("\xFF\xFE") || xml.startsWith("\xFE\xFF")) {
@@ -93,8 +136,7 @@ bool ToUtf8(const QByteArray& xml, QByteArray* out, QString* encoding)
     } else {
         const QString declared = DeclaredEncoding(xml);
         const QString lower = declared.toLower();
-        if (declared.isEmpty() || lower == QLatin1String("utf-8") || lower == QLatin1String("utf8")
-            || lower == QLatin1String("us-ascii") || lower == QLatin1String("ascii")) {
+        if (IsUtf8Name(declared)) {
             *out = xml;
             return true;
         }

@@ -68,6 +68,7 @@ TEST(XlsxParts, PartsInOtherEncodingsAreWrittenAsUtf8)
         {"styles and relations ISO-8859-1", {"xl/styles.xml=iso-8859-1", "xl/_rels/workbook.xml.rels=iso-8859-1"}},
         {"other sheet UTF-16LE", {"xl/worksheets/sheet2.xml=utf-16-le", "[Content_Types].xml=utf-16-be"}},
         {"UTF-16 declared over 8-bit bytes", {"xl/worksheets/sheet1.xml=utf-8:UTF-16"}},
+        {"UTF-8 byte order mark under another declaration", {"xl/workbook.xml=utf-8-sig:windows-1251"}},
     };
     for (const auto& c : cases) {
         QTemporaryDir dir;

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -38,11 +39,21 @@ QByteArray WithPart(const QString& part, const QByteArray& data)
     return pkg.SaveToBuffer();
 }
 
+// A Latin word in a text for the user outside quoted names, file types and brackets: the
+// trace of a library's or the system's English message.
+QString EnglishWord(const QString& text)
+{
+    static const QRegularExpression kQuoted(QStringLiteral("\"[^\"]*\"|\\([^)]*\\)"));
+    static const QRegularExpression kWord(QStringLiteral("\\b(?!Excel\\b|XML\\b)[A-Za-z]{3,}\\b"));
+    return kWord.match(QString(text).remove(kQuoted)).captured();
+}
+
 void ExpectRefused(const QByteArray& bytes, const char* what)
 {
     CXlsxWorkbook wb;
     EXPECT_FALSE(wb.OpenBuffer(bytes)) << what;
     EXPECT_FALSE(wb.GetErrorText().isEmpty()) << what;
+    EXPECT_EQ(EnglishWord(wb.GetErrorText()), QString()) << what << ": " << wb.GetErrorText().toStdString();
 }
 
 } // namespace
@@ -126,6 +137,7 @@ TEST(XlsxRobustness, RandomDamageNeverCrashes)
         CXlsxWorkbook wb;
         if (!wb.OpenBuffer(bytes)) {
             EXPECT_FALSE(wb.GetErrorText().isEmpty());
+            EXPECT_EQ(EnglishWord(wb.GetErrorText()), QString()) << wb.GetErrorText().toStdString();
             continue;
         }
         wb.RenameFirstSheet(QStringLiteral("Котельная 1"));
