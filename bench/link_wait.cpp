@@ -7,7 +7,7 @@
 #include "link/channeliotcpip.h"
 #include "link/channelparam.h"
 #include "link/operationcontext.h"
-#include "support/scriptedpeer.h"
+#include "support/pty.h"
 
 #include <QCoreApplication>
 #include <QSettings>
@@ -17,6 +17,11 @@
 #include "ownsettings.h"
 
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -55,43 +60,76 @@ void MeasureSilentWait(benchmark::State& state, CChannelIOBase& conn)
         if (got)
             state.SkipWithError("the silent line delivered a byte");
     }
-    // The whole process (the scripted peer's thread included), and the waiting thread alone.
+    // The whole process (nothing else runs in it meanwhile), and the waiting thread alone.
     state.counters["cpu_per_wall"] = wall > 0 ? cpu / wall : 0;
     state.counters["wait_cpu_per_wall"] = wall > 0 ? threadCpu / wall : 0;
     state.counters["wait_s"] = benchmark::Counter(wall, benchmark::Counter::kAvgIterations);
 }
 
+// A loopback listener whose connections the kernel completes; nobody reads or writes, and no
+// thread of ours runs for it, so the process's CPU time is the wait's own.
+class SilentListener
+{
+public:
+    SilentListener()
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0
+            && ::listen(m_fd, 64) == 0 && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&addr), &length) == 0)
+            m_port = ntohs(addr.sin_port);
+    }
+    ~SilentListener()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    uint16_t Port() const { return m_port; }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
 void BM_SilentWaitTcp(benchmark::State& state)
 {
-    dks_test::TcpScriptedPeer peer;
+    SilentListener device;
     CChannelParamTCPIP param;
     param.ip = QStringLiteral("127.0.0.1");
-    param.port = peer.Port();
+    param.port = device.Port();
     param.del_answ = SILENT_WAIT_MS;
-    CChannelIOTCPIP conn(nullptr, nullptr);
+    // As in an operation: with its context and running flag, which Cancel would clear.
+    COperationContext ctx;
+    CChannelIOTCPIP conn(&ctx, &ctx.RunningFlag());
     if (!conn.SetParam(param) || !conn.Open()) {
-        state.SkipWithError("cannot connect to the loopback peer");
+        state.SkipWithError("cannot connect to the loopback listener");
         return;
     }
     MeasureSilentWait(state, conn);
 }
 BENCHMARK(BM_SilentWaitTcp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void MapPort(const dks_test::PtyScriptedPeer& line)
+void MapPort(const std::string& path)
 {
     QSettings settings(QStringLiteral("Xelbro-Tan"), QStringLiteral("DKS_RZK"));
-    settings.setValue(QStringLiteral("SerialPorts/COM201"), QString::fromStdString(line.SlavePath()));
+    settings.setValue(QStringLiteral("SerialPorts/COM201"), QString::fromStdString(path));
     settings.sync();
 }
 
 void BM_SilentWaitSerial(benchmark::State& state)
 {
-    dks_test::PtyScriptedPeer line;
-    MapPort(line);
+    dks_test::Pty line;  // nobody on the far end of the cable
+    MapPort(line.SlavePath());
     CChannelParamCOM param;
     param.num_com = 201;
     param.del_answ = SILENT_WAIT_MS;
-    CChannelIOCOM conn(nullptr, nullptr);
+    COperationContext ctx;
+    CChannelIOCOM conn(&ctx, &ctx.RunningFlag());
     if (!conn.SetParam(param) || !conn.Open()) {
         state.SkipWithError("cannot open the pseudo-terminal");
         return;
@@ -153,11 +191,11 @@ void MeasureCancel(benchmark::State& state, const std::function<std::unique_ptr<
 
 void BM_CancelWaitTcp(benchmark::State& state)
 {
-    dks_test::TcpScriptedPeer peer;
+    SilentListener device;
     MeasureCancel(state, [&](COperationContext& ctx) -> std::unique_ptr<CChannelIOBase> {
         CChannelParamTCPIP param;
         param.ip = QStringLiteral("127.0.0.1");
-        param.port = peer.Port();
+        param.port = device.Port();
         param.del_answ = 60000;
         auto conn = std::make_unique<CChannelIOTCPIP>(&ctx, &ctx.RunningFlag());
         if (!conn->SetParam(param) || !conn->Open())
@@ -169,8 +207,8 @@ BENCHMARK(BM_CancelWaitTcp)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRe
 
 void BM_CancelWaitSerial(benchmark::State& state)
 {
-    dks_test::PtyScriptedPeer line;
-    MapPort(line);
+    dks_test::Pty line;
+    MapPort(line.SlavePath());
     MeasureCancel(state, [&](COperationContext& ctx) -> std::unique_ptr<CChannelIOBase> {
         CChannelParamCOM param;
         param.num_com = 201;

@@ -227,12 +227,18 @@ bool CSocketEx::ReadableCount(unsigned& count)
         SetError(SOCKERR_NOT_CONNECTED);
         return false;
     }
+    // Bytes already taken in answer at once; the system is asked only when none are left
+    // (an answer is collected byte by byte, and this keeps that to one call per arrival).
+    if (m_rxAt < m_rx.size()) {
+        count = static_cast<unsigned>(m_rx.size() - m_rxAt);
+        return true;
+    }
     int waiting = 0;
     if (::ioctl(m_fd, FIONREAD, &waiting) != 0) {
         TakeErrno(errno);
         return false;
     }
-    count = static_cast<unsigned>(m_rx.size() - m_rxAt) + (waiting > 0 ? static_cast<unsigned>(waiting) : 0);
+    count = waiting > 0 ? static_cast<unsigned>(waiting) : 0;
     if (count == 0 && m_rxError != 0) {
         SetError(m_rxError);
         return false;
