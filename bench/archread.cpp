@@ -3,7 +3,9 @@
 // 200 and over a pseudo-terminal paced at 115200 bit/s with del_bytes_max 300 (the values a new
 // network gets). For each: wall time, the ratio silence / early end, and the overhead per
 // exchange above the floor the protocol itself sets (the 50 ms pause after every exchange, the
-// answers' line time on the paced line, and with the silence rule del_bytes_max).
+// answers' line time on the paced line, and with the silence rule del_bytes_max), and the
+// reading thread's processor time per exchange (on a busy machine the wall-clock overhead is
+// mostly waiting to be scheduled; the processor time is what the link itself costs).
 #include "device/deviceio_rzk.h"
 #include "device/modeltable.h"
 #include "device/paramtaskio.h"
@@ -48,7 +50,15 @@ struct SRead
     double wallMs = 0;
     unsigned exchanges = 0;
     double answerBytes = 0;
+    double cpuMs = 0;  // of the reading thread
 };
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 dkssim::SSimConfig SimConfig(const SLine& line)
 {
@@ -126,9 +136,11 @@ SRead ReadWholeArchive(const SLine& line, const dkssim::CRegulatorSim& sim, bool
         unsigned records = 0;
         const unsigned before = sim.RequestCount();
         result.answerBytes = 0;
+        const double cpu0 = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         const int ok = device.ReadArchH(end, static_cast<uint16_t>(capacity), &out, &records, 0);
         result.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        result.cpuMs = ThreadCpuMs() - cpu0;
         result.exchanges = sim.RequestCount() - before;
         result.ok = ok && records == capacity;
         conn->Close(false);
@@ -167,6 +179,9 @@ void BM_ArchiveRead(benchmark::State& state, SLine line)
     state.counters["silence_per_early"] = silence.wallMs / early.wallMs;
     state.counters["early_overhead_ms_per_exchange"] = (early.wallMs - floorEarly) / n;
     state.counters["silence_overhead_ms_per_exchange"] = (silence.wallMs - floorSilence) / n;
+    // What our side spends on the processor per exchange, whatever else the machine runs.
+    state.counters["early_cpu_ms_per_exchange"] = early.cpuMs / n;
+    state.counters["silence_cpu_ms_per_exchange"] = silence.cpuMs / n;
 }
 
 BENCHMARK_CAPTURE(BM_ArchiveRead, Tcp_del_bytes_max_200, SLine{false, 200})
