@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Shared by the demo, the tour and their tests: starts the simulator with one regulator of each
 # model on a free loopback port and makes the demo database for it. Source it, then call
-#   demo_start_sim SIMULATOR WORKDIR   (sets DEMO_SIM_PID and DEMO_PORT)
+#   demo_start_sim SIMULATOR WORKDIR [SIMULATOR OPTIONS...]   (sets DEMO_SIM_PID and DEMO_PORT)
 #   demo_make_db CLI DBFILE            (sets DEMO_DEVICES)
 #   demo_stop_sim
 
 demo_start_sim() {
   local sim="$1" work="$2"
+  shift 2
   rm -f "$work/port"
-  "$sim" --demo --tcp 127.0.0.1:0 --port-file "$work/port" >"$work/sim.log" 2>&1 &
+  "$sim" --demo --tcp 127.0.0.1:0 --port-file "$work/port" "$@" >"$work/sim.log" 2>&1 &
   DEMO_SIM_PID=$!
   for _ in $(seq 1 200); do
     [[ -s "$work/port" ]] && break

@@ -10,7 +10,8 @@ source "$ROOT/scripts/demo-env.sh"
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/dks-tour.XXXXXX")"
 trap 'demo_stop_sim; rm -rf "$WORK"' EXIT
 
-demo_start_sim "$BUILD_DIR/tools/sim/dks-rzk-sim" "$WORK"
+# The model 2 device reports low power and a pump alarm, so the pictures show fault LEDs.
+demo_start_sim "$BUILD_DIR/tools/sim/dks-rzk-sim" "$WORK" --set 2:err=0x0201
 demo_make_db "$BUILD_DIR/tools/cli/dks-rzk-cli" "$WORK/demo.sqlite"
 rm -rf "$OUT"
 mkdir -p "$OUT"

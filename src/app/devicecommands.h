@@ -3,6 +3,9 @@
 #include "device/paramtaskio.h"
 
 #include <QObject>
+#include <QString>
+
+#include <functional>
 
 class CDKSRZKDocBase;
 class CMainFrame;
@@ -18,9 +21,22 @@ class CDeviceCommands : public QObject
 public:
     explicit CDeviceCommands(CMainFrame& frame);
 
+    void OnReadActivePage();
+    void OnReadCurVal();
+    void OnReadArchH();
+    void OnReadParam();
+    void OnWriteParam();
     void OnTimeSync();
     void OnTimeSyncFull();
+    void OnCtrlFlap();
     void OnCheckStatDev();
+    void OnExport();
+
+    // The valve step the next valve window starts with.
+    double GetFlapStep() const { return m_flapStep; }
+    // How a written report is shown to the user: the desktop's default program.
+    using FileOpener = std::function<bool(const QString& path)>;
+    void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
 
     // The task record of the last device command.
     const CParamTaskIO& GetTask() const { return m_task; }
@@ -34,8 +50,12 @@ private:
     // database has no device, network or connection for it (the command then ends silently).
     CDKSRZKDocBase* BuildTask();
     int Exec(QDialog& dialog);
+    // A store failed after a successful read: the data are shown all the same.
+    void TellNotStored();
 
     CMainFrame& m_frame;
     CParamTaskIO m_task;
     CArrayEx<_PARAM_IO_OBJ> m_objects;
+    double m_flapStep = 10.0;
+    FileOpener m_openFile;
 };

@@ -5,7 +5,11 @@
 #include "app/mainframe.h"
 #include "link/linkoptions.h"
 
+#include "update/updatecheck.h"
+
 #include <QCommandLineParser>
+#include <QPointer>
+#include <QSettings>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -17,6 +21,7 @@ CAppOptions ParseAppOptions(const QStringList& arguments)
 {
     CAppOptions options;
     QCommandLineParser parser;
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     parser.setApplicationDescription(MainWindowTitle());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
@@ -95,11 +100,21 @@ bool CDKSRZKApp::InitInstance(const CAppOptions& options)
 
     // 7./8. No empty document at start; show the window.
     m_mainFrame->show();
+
+    // 9. The update check; the library's shutdown request closes the window as a user would.
+    if (options.tourDir.isEmpty()) {
+        StartUpdateCheck(m_winSparkle, QSettings(QString::fromLatin1(kCompanyKey), QString::fromLatin1(kApplicationName)),
+                         applicationFilePath(), [frame = QPointer<CMainFrame>(m_mainFrame.get())] {
+                             if (frame)
+                                 frame->close();
+                         });
+    }
     return true;
 }
 
 int CDKSRZKApp::ExitInstance()
 {
+    m_winSparkle.Cleanup();
     m_mainFrame.reset();
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/collectdoctmpl.h"
+#include "update/winsparkledll.h"
 
 #include <QApplication>
 #include <QString>
@@ -20,7 +21,7 @@ struct CAppOptions
 };
 
 // Parses the command line (--db FILE, --tour DIR, --help, --version); help and version are
-// printed and ask the program to end.
+// printed and ask the program to end. Works before any application object exists.
 CAppOptions ParseAppOptions(const QStringList& arguments);
 
 // Loads Qt's own Russian texts (standard buttons "Отмена", "Да", "Нет"); false when the
@@ -44,6 +45,8 @@ public:
     const CCollectDocTmpl& DocTemplates() const { return m_docTemplates; }
 
 private:
+    // Looked for together with the application object, before the start-up runs.
+    CWinSparkleDLL m_winSparkle;
     CCollectDocTmpl m_docTemplates;
     std::unique_ptr<QTranslator> m_qtTranslator;
     std::unique_ptr<CMainFrame> m_mainFrame;

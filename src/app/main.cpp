@@ -2,14 +2,20 @@
 #include "app/mainframe.h"
 #include "app/tour.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
-    CDKSRZKApp app(argc, argv);
-    const CAppOptions options = ParseAppOptions(CDKSRZKApp::arguments());
+    // --help and --version answer without a display: parse before the application exists.
+    CAppOptions options;
+    {
+        QCoreApplication probe(argc, argv);
+        options = ParseAppOptions(QCoreApplication::arguments());
+    }
     if (options.exitNow)
         return options.exitCode;
+    CDKSRZKApp app(argc, argv);
     if (!app.InitInstance(options))
         return 1;
     int tourResult = 0;

@@ -6,6 +6,7 @@
 #include "app/commandids.h"
 #include "app/devicecommands.h"
 #include "app/mdidocumentmenu.h"
+#include "app/objctrlview.h"
 #include "app/objctrlview_frame.h"
 #include "app/outputwnd.h"
 #include "app/windowsdlg.h"
@@ -71,7 +72,12 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     CreateRibbon();
     CreateStatusBar();
     BindShellCommands();
+    BindDocumentCommands();
     m_deviceCommands = new CDeviceCommands(*this);
+    connect(m_deviceCommands, &CDeviceCommands::DeviceStateChanged, this, [this](int idDev, bool normal) {
+        if (CObjCtrlView* tree = FindObjCtrlView(*this))
+            tree->SetDevState(idDev, normal);
+    });
     UpdateCommandStates();
 }
 

@@ -67,6 +67,12 @@ public:
     void AddChildFrame(CChildFrame* frame);
     void CloseAllDocuments();
     void CloseDeviceWindows(const QList<int>& deviceIds);
+    // Opens the window of a device, or activates the one already open; nullptr for an
+    // unknown model.
+    CChildFrame* OpenDevice(int idDev, uint8_t typeDev, const QString& title);
+    // Prints the active page: through the print dialog, or straight to the default printer.
+    void PrintActivePage(bool direct);
+    void PreviewActivePage();
     const CCollectDocTmpl& DocTemplates() const { return m_templates; }
 
     // Panes
@@ -90,6 +96,8 @@ public:
     QString OutputFolder() const { return m_outputFolder; }
     void SetTemplatesFolder(const QString& folder) { m_templatesFolder = folder; }
     void SetOutputFolder(const QString& folder) { m_outputFolder = folder; }
+    // Takes the templates and output folders from the settings again (after the export changed them).
+    void ReadFolders();
     double ValveStep() const { return m_valveStep; }
     void SetValveStep(double step) { m_valveStep = step; }
 
@@ -112,7 +120,7 @@ private:
     void CreatePanes();
     void CreateStatusBar();
     void BindShellCommands();
-    void ReadFolders();
+    void BindDocumentCommands();
     void SaveWindowState();
     void RestoreWindowState();
     void TogglePane(QDockWidget* dock);

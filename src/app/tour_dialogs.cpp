@@ -5,6 +5,7 @@
 #include "app/tour_steps.h"
 #include "device/archring.h"
 #include "dialogs/dlgcheckstatdev.h"
+#include "dialogs/dlgctrlflap.h"
 #include "dialogs/dlgdatetimeinput.h"
 #include "dialogs/dlgexportparam.h"
 #include "dialogs/dlgexportprogress.h"
@@ -128,6 +129,13 @@ void AddDialogTourSteps(std::vector<CTourStep>& steps)
                          CDlgDateTimeInput dlg(&tour.Frame());
                          dlg.show();
                          tour.Snap(&dlg, QStringLiteral("dialogs-datetime"));
+                         dlg.close();
+                     }});
+    steps.push_back({QStringLiteral("valve control"), [](CTourContext& tour) {
+                         const CParamTaskIO task = TourTask(4);
+                         CDlgCtrlFlap dlg(task, 4, 12.5, nullptr, nullptr, &tour.Frame());
+                         dlg.show();
+                         tour.Snap(&dlg, QStringLiteral("dialogs-valve"));
                          dlg.close();
                      }});
     steps.push_back({QStringLiteral("status report"), [](CTourContext& tour) { SnapStatusReport(tour); }});

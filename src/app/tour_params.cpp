@@ -1,6 +1,7 @@
 // Tour pictures of the parameters pages: every model's outer pages and nested system pages,
 // filled with what the demo devices hold.
 #include "app/mainframe.h"
+#include "app/tour_devices.h"
 #include "app/tour_steps.h"
 #include "device/modeltable.h"
 #include "documents/formviewparam.h"
@@ -17,33 +18,13 @@
 
 namespace {
 
-// The first device of each model in the database.
-std::map<int, int> DevicesByModel(CPrgSQLiteDBDKS& db)
-{
-    std::map<int, int> devices;
-    CArrayEx<_PARAM_IO_OBJ> objs;
-    if (!db.LoadObjTasks(objs))
-        return devices;
-    for (const _PARAM_IO_OBJ& obj : objs)
-        for (const _PARAM_IO_NET_DEVICE_GROUP& net : obj.networks)
-            for (const _PARAM_IO_DEVICE& dev : net.devices)
-                devices.emplace(dev.type_dev, dev.id_dev);
-    return devices;
-}
-
 // Reads the device's settings groups; false when it cannot be reached.
 bool ReadParams(CPrgSQLiteDBDKS& db, int idDev, SParamGroupSet& groups, QDateTime& readTime)
 {
-    CParamTaskIO task;
-    if (!BuildTask(db, idDev, task))
-        return false;
-    CRdWrParamOp op(task);
-    COperationFrame frame;
-    if (frame.Exec(op) != OP_RESULT_OK)
-        return false;
-    groups = op.GetGroups();
-    readTime = QDateTime::fromSecsSinceEpoch(op.GetReadTime());
-    return true;
+    return RunTourOperation<CRdWrParamOp>(db, idDev, [&](const CRdWrParamOp& op) {
+        groups = op.GetGroups();
+        readTime = QDateTime::fromSecsSinceEpoch(op.GetReadTime());
+    });
 }
 
 void SnapModel(CTourContext& tour, int type, const SParamGroupSet* groups, const QDateTime& readTime)
@@ -75,7 +56,7 @@ void SnapModel(CTourContext& tour, int type, const SParamGroupSet* groups, const
 void AddParamTourSteps(std::vector<CTourStep>& steps)
 {
     steps.push_back({QStringLiteral("parameter pages of every model"), [](CTourContext& tour) {
-                         const std::map<int, int> devices = DevicesByModel(tour.Frame().Database());
+                         const std::map<int, int> devices = TourDevicesByModel(tour.Frame().Database());
                          for (int type = 1; type <= DEV_TYPE_COUNT; ++type) {
                              SParamGroupSet groups;
                              QDateTime readTime;

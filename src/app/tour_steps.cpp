@@ -7,5 +7,6 @@ std::vector<CTourStep> AllTourSteps()
     AddTreeTourSteps(steps);
     AddDialogTourSteps(steps);
     AddParamTourSteps(steps);
+    AddDocTourSteps(steps);
     return steps;
 }

@@ -59,3 +59,9 @@ bool CDeviceIO_RZK::UsableBytes(const ModBus::CMBFrameAnswerBase& answer, const 
     count = std::min<size_t>(data[0], data.size() - 1);
     return true;
 }
+
+bool CDeviceIO_RZK::ExactBytes(const ModBus::CMBFrameAnswerBase& answer, size_t size, const uint8_t*& bytes)
+{
+    size_t count = 0;
+    return UsableBytes(answer, bytes, count) && answer.Data()[0] == size && answer.Data().size() == size + 1;
+}

@@ -23,10 +23,9 @@ int CDeviceIO_RZK::ReadParam(const QString& opText, int area, R& rec)
     if (!ReadArea(opText, area, answer))
         return 0;
     const uint8_t* bytes = nullptr;
-    size_t count = 0;
-    if (!UsableBytes(answer, bytes, count) || count != sizeof(R))
+    if (!ExactBytes(answer, sizeof(R), bytes))
         return 0;
-    return rec.FromWire(bytes, count) ? 1 : 0;
+    return rec.FromWire(bytes, sizeof(R)) ? 1 : 0;
 }
 
 template <typename R>

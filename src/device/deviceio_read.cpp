@@ -24,8 +24,7 @@ int CDeviceIO_RZK::ReadRegister16(const QString& opText, int area, uint16_t& val
     ModBus::CMBFrameAnswerBase answer;
     const int result = ReadArea(opText, area, answer);
     const uint8_t* bytes = nullptr;
-    size_t count = 0;
-    if (result && UsableBytes(answer, bytes, count) && count == 2) {
+    if (result && ExactBytes(answer, 2, bytes)) {
         value = static_cast<uint16_t>((bytes[0] << 8) | bytes[1]);
         if (exact)
             *exact = true;
@@ -49,8 +48,7 @@ int CDeviceIO_RZK::ReadTimeDevRaw(_CLOCK_RZK& clock)
     if (!ReadArea(QStringLiteral("Чтение текущего времени прибора"), AREA_CLOCK, answer))
         return 0;
     const uint8_t* bytes = nullptr;
-    size_t count = 0;
-    if (!UsableBytes(answer, bytes, count) || count != 6)
+    if (!ExactBytes(answer, 6, bytes))
         return 0;
     clock = _CLOCK_RZK::FromBytes(bytes);
     return 1;

@@ -124,9 +124,12 @@ protected:
     // The register bytes of a usable answer: valid, normal, function 1, 2 or 3, with data; the
     // first data byte is their count (never more than the answer holds). False when not usable.
     static bool UsableBytes(const ModBus::CMBFrameAnswerBase& answer, const uint8_t*& bytes, size_t& count);
+    // The register bytes of a usable answer whose byte count is `size` and that holds exactly
+    // that many bytes after it; false otherwise.
+    static bool ExactBytes(const ModBus::CMBFrameAnswerBase& answer, size_t size, const uint8_t*& bytes);
     // A text area (8-bit characters, trimmed); empty when the answer is not usable.
     int ReadTextArea(const QString& opText, int area, QString& text);
-    // A one-register area; 0 unless the answer is usable with exactly 2 bytes (`exact` tells which).
+    // A one-register area; 0 unless the answer holds exactly 2 bytes (`exact` tells which).
     int ReadRegister16(const QString& opText, int area, uint16_t& value, bool* exact = nullptr);
     template <typename R>
     int ReadParam(const QString& opText, int area, R& rec);

@@ -1,7 +1,7 @@
 #include "documents/collectdoctmpl.h"
 
-#include "documents/dksrzkdocbase.h"
-#include "documents/dksrzkviewbase.h"
+#include "documents/dksrzkdocs.h"
+#include "documents/tabviews.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ void RegisterDocTemplates(CCollectDocTmpl& templates)
         CDocTemplate tmpl;
         tmpl.typeDev = typeDev;
         tmpl.docString = QString::fromUtf8(kDocStrings[typeDev - 1]);
-        tmpl.createDocument = [] { return new CDKSRZKDocBase; };
-        tmpl.createView = [](CDKSRZKDocBase* doc, QWidget* parent) { return new CDKSRZKViewBase(doc, parent); };
+        tmpl.createDocument = [typeDev] { return CreateDeviceDocument(typeDev); };
+        tmpl.createView = [typeDev](CDKSRZKDocBase* doc, QWidget* parent) { return CreateTabView(typeDev, doc, parent); };
         templates.Add(std::move(tmpl));
     }
 }

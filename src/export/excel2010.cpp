@@ -66,16 +66,8 @@ Xlsx::SCellPos CExcel2010::Below(const CExcelCell& cell, int row) const
 
 void CExcel2010::CopyFormatDown(const CExcelCell& cell, int count)
 {
-    if (!m_workbook || !cell.IsValid())
-        return;
-    CXlsxSheet& sheet = m_workbook->FirstSheet();
-    const unsigned style = sheet.GetStyle(cell.pos);
-    for (int k = 1; k <= count; ++k) {
-        const Xlsx::SCellPos pos = Below(cell, k);
-        if (!pos.IsValid())
-            break;
-        sheet.SetStyle(pos, style);
-    }
+    if (m_workbook && cell.IsValid())
+        m_workbook->FirstSheet().CopyFormatDown(cell.pos, count);
 }
 
 void CExcel2010::WriteCell(const CExcelCell& cell, int row, double value)

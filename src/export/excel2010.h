@@ -41,7 +41,8 @@ public:
     bool SetSheetName(const QString& name);
     QString GetSheetName() const;
     CExcelCell FindNamedCell(const QString& name) const;
-    // Gives the `count` cells below the named cell the named cell's format.
+    // Gives the `count` cells below the named cell the named cell's format (style, merge
+    // with its row neighbours, conditional formats).
     void CopyFormatDown(const CExcelCell& cell, int count);
     // Writes into the cell `row` rows below the named cell.
     void WriteCell(const CExcelCell& cell, int row, double value);

@@ -3,6 +3,7 @@
 #include "device/modeltable.h"
 #include "export/excel2010.h"
 #include "export/exportparam.h"
+#include "export/fileio.h"
 #include "export/reportlist.h"
 
 #include <QDir>
@@ -14,6 +15,14 @@ SExportFileResult ExportArchiveWithTemplate(const QString& templatePath, const Q
     res.outputPath = outputPath;
     if (src.block == nullptr)
         return res;
+    // The older file of the output name goes before the template is opened: were they the
+    // same file, the template would be lost.
+    if (ExportFile::IsSameFile(templatePath, outputPath)) {
+        res.errorText = QStringLiteral("Файл \"%1\" - это шаблон отчёта, записать отчёт поверх него нельзя.\n"
+                                       "Укажите другое имя файла.")
+                            .arg(QDir::toNativeSeparators(outputPath));
+        return res;
+    }
     if (!DeleteExistingOutput(outputPath, &res.errorText))
         return res;
     CExcel2010 xl;

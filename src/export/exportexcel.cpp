@@ -169,6 +169,8 @@ void WriteField(CExcel2010& xl, const CExcelCell& cell, int row, const SExportFi
         return; // sensor fault code
     if ((kind == VK_TEMP8_SIGNED || kind == VK_TEMP8_UNSIGNED) && raw == 0)
         return; // no value
+    if ((kind == VK_TEMP8_SIGNED && raw == 0x80) || (kind == VK_PRESSURE8 && raw == 0xFF))
+        return; // sensor fault, shown as "ошибка" in the archive table
     if (f.id == AF_HW_EVENTS && type_dev != 1 && type_dev != 6 && raw == 0)
         return;
     if (kind == VK_TEMP8_SIGNED)

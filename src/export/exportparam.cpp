@@ -1,7 +1,8 @@
 #include "export/exportparam.h"
 
+#include "export/fileio.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -66,14 +67,11 @@ int ClampReportIndex(int index, int count)
 
 bool DeleteExistingOutput(const QString& path, QString* error)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return true;
-    QFile file(path);
-    if (file.remove())
+    QString reason;
+    if (ExportFile::RemoveRegularFile(path, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("Не удалось удалить существующий файл \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+        *error = QStringLiteral("Не удалось удалить существующий файл \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

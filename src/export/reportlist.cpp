@@ -1,7 +1,8 @@
 #include "export/reportlist.h"
 
+#include "export/fileio.h"
+
 #include <QDir>
-#include <QFile>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -108,13 +109,14 @@ CExportTemplateList ParseTemplateList(const QString& text)
 
 CExportTemplateList LoadTemplateList(const QString& templateDir)
 {
-    QFile file(QDir(templateDir).filePath(QStringLiteral("list.txt")));
-    if (templateDir.isEmpty() || !file.open(QIODevice::ReadOnly))
+    // A list is a few lines; anything huge is not one. Only a regular file is read: a FIFO
+    // of that name would block the dialog for good.
+    QByteArray bytes;
+    QString reason;
+    if (templateDir.isEmpty()
+        || !ExportFile::ReadRegularFile(QDir(templateDir).filePath(QStringLiteral("list.txt")), 4 * 1024 * 1024, &bytes, &reason))
         return {};
-    // A list is a few lines; anything huge is not one.
-    if (file.size() > 4 * 1024 * 1024)
-        return {};
-    return ParseTemplateList(DecodeTemplateListText(file.readAll()));
+    return ParseTemplateList(DecodeTemplateListText(bytes));
 }
 
 QString TemplateFileName(const _EXPORT_TEMPLATE_EXCEL& rec)

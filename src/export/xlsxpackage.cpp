@@ -1,6 +1,5 @@
 #include "export/xlsxpackage.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <zip.h>
@@ -15,9 +14,32 @@ struct ZipSourceFree
 };
 using ZipSourcePtr = std::unique_ptr<zip_source_t, ZipSourceFree>;
 
+// What went wrong in the container, in the user's words; libzip's own texts are English.
 QString ZipErrorText(zip_error_t* err)
 {
-    return QString::fromLocal8Bit(zip_error_strerror(err));
+    switch (zip_error_code_zip(err)) {
+    case ZIP_ER_NOZIP:
+        return QStringLiteral("это не архив книги");
+    case ZIP_ER_MULTIDISK:
+        return QStringLiteral("многотомные архивы не поддерживаются");
+    case ZIP_ER_CRC:
+        return QStringLiteral("контрольная сумма данных не совпадает");
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        return QStringLiteral("сжатые данные повреждены");
+    case ZIP_ER_COMPNOTSUPP:
+        return QStringLiteral("неизвестный способ сжатия");
+    case ZIP_ER_EOF:
+        return QStringLiteral("файл обрезан");
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        return QStringLiteral("части книги зашифрованы");
+    case ZIP_ER_MEMORY:
+        return QStringLiteral("недостаточно памяти");
+    default:
+        return QStringLiteral("оглавление архива не согласуется с его содержимым");
+    }
 }
 
 const QString kDamaged = QStringLiteral("Файл шаблона повреждён или не является книгой Excel (.xlsx, .xlsm, .xltx, .xltm): %1");
@@ -52,20 +74,6 @@ bool ReadEntry(zip_t* zip, zip_uint64_t index, qint64 size, QByteArray* out, QSt
 }
 
 } // namespace
-
-bool CXlsxPackage::LoadFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Не удалось открыть файл \"%1\": %2").arg(path, file.errorString());
-        return false;
-    }
-    if (file.size() > MAX_TOTAL_SIZE) {
-        m_error = QStringLiteral("Файл \"%1\" слишком велик для шаблона.").arg(path);
-        return false;
-    }
-    return LoadBuffer(file.readAll());
-}
 
 bool CXlsxPackage::LoadBuffer(const QByteArray& data)
 {
@@ -138,7 +146,7 @@ QByteArray CXlsxPackage::SaveToBuffer()
     ZipSourcePtr source(zip_source_buffer_create(nullptr, 0, 0, &err));
     zip_t* zip = source ? zip_open_from_source(source.get(), ZIP_TRUNCATE, &err) : nullptr;
     if (zip == nullptr) {
-        m_error = QStringLiteral("Ошибка создания архива книги: %1").arg(ZipErrorText(&err));
+        m_error = QStringLiteral("Ошибка создания архива книги.");
         zip_error_fini(&err);
         return {};
     }
@@ -158,7 +166,7 @@ QByteArray CXlsxPackage::SaveToBuffer()
         zip_set_file_compression(zip, zip_uint64_t(idx), ZIP_CM_DEFLATE, 6);
     }
     if (!ok || zip_close(zip) != 0) {
-        m_error = QStringLiteral("Ошибка создания архива книги: %1").arg(ZipErrorText(zip_get_error(zip)));
+        m_error = QStringLiteral("Ошибка создания архива книги.");
         zip_discard(zip);
         return {};
     }

@@ -17,7 +17,6 @@ public:
     static constexpr qint64 MAX_TOTAL_SIZE = 512LL * 1024 * 1024;
     static constexpr qint64 MAX_PARTS = 10000;
 
-    bool LoadFile(const QString& path);
     bool LoadBuffer(const QByteArray& data);
     // The whole package as zip bytes; empty with an error text on failure.
     QByteArray SaveToBuffer();

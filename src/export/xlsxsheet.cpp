@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -77,6 +78,8 @@ bool CXlsxSheet::Load(const QByteArray& xml, QString* error)
         *error = QStringLiteral("В первом листе книги нет данных листа (sheetData).");
         return false;
     }
+    XlsxXml::DropFormulaResults(m_doc);
+    LoadColumnStyles();
     return NormalizeAddresses(error);
 }
 
@@ -201,18 +204,42 @@ pugi::xml_node CXlsxSheet::GetCell(SCellPos pos)
         cell = ext ? row.insert_child_before(name.c_str(), ext) : row.append_child(name.c_str());
     }
     cell.append_attribute("r") = Xlsx::FormatCellRef(pos).toLatin1().constData();
+    // A spreadsheet shows a cell without an element in its row's or column's format; a
+    // value written there keeps it.
+    if (const unsigned style = InheritedStyle(pos))
+        cell.append_attribute("s") = style;
     m_minCol = m_minCol == 0 ? pos.col : std::min(m_minCol, pos.col);
     m_maxCol = std::max(m_maxCol, pos.col);
     return cell;
+}
+
+void CXlsxSheet::LoadColumnStyles()
+{
+    m_columnStyles.clear();
+    for (pugi::xml_node col : XlsxXml::Child(m_doc.document_element(), "cols").children()) {
+        const unsigned style = col.attribute("style").as_uint();
+        if (IsElement(col, "col") && style != 0)
+            m_columnStyles.push_back({col.attribute("min").as_int(), col.attribute("max").as_int(), style});
+    }
+}
+
+unsigned CXlsxSheet::InheritedStyle(SCellPos pos) const
+{
+    const pugi::xml_node row = FindRow(pos.row);
+    if (row.attribute("customFormat").as_bool())
+        return row.attribute("s").as_uint();
+    for (const SColumnStyle& c : m_columnStyles) {
+        if (pos.col >= c.min && pos.col <= c.max)
+            return c.style;
+    }
+    return 0;
 }
 
 unsigned CXlsxSheet::GetStyle(SCellPos pos) const
 {
     if (pugi::xml_node cell = FindCell(pos))
         return cell.attribute("s").as_uint();
-    // A cell without its own element takes the row's style when the row has a custom one.
-    const pugi::xml_node row = FindRow(pos.row);
-    return row.attribute("customFormat").as_bool() ? row.attribute("s").as_uint() : 0U;
+    return InheritedStyle(pos);
 }
 
 void CXlsxSheet::SetStyle(SCellPos pos, unsigned style)
@@ -238,7 +265,7 @@ void CXlsxSheet::ClearValue(pugi::xml_node cell)
     for (pugi::xml_node n = cell.first_child(); n;) {
         const pugi::xml_node next = n.next_sibling();
         if (IsElement(n, "f") && std::strcmp(n.attribute("t").value(), "shared") == 0 && n.attribute("ref"))
-            DropSharedFormula(n);
+            ExpandSharedFormula(CellPos(cell), n);
         if (IsElement(n, "f") || IsElement(n, "v") || IsElement(n, "is"))
             cell.remove_child(n);
         n = next;
@@ -246,24 +273,27 @@ void CXlsxSheet::ClearValue(pugi::xml_node cell)
 }
 
 // The cells that share the formula of an overwritten cell only name it by its group
-// number; without the formula text they would make the file invalid. They keep their
-// last calculated values.
-void CXlsxSheet::DropSharedFormula(pugi::xml_node master)
+// number: each gets the formula written out, moved to its own place.
+void CXlsxSheet::ExpandSharedFormula(SCellPos masterPos, pugi::xml_node master)
 {
-    const QString ref = QString::fromLatin1(master.attribute("ref").value());
-    const SCellPos first = Xlsx::ParseCellRef(ref.section(u':', 0, 0));
-    SCellPos last = Xlsx::ParseCellRef(ref.section(u':', -1));
-    if (!first.IsValid() || !last.IsValid())
+    const Xlsx::SCellRange range = Xlsx::ParseRangeRef(QString::fromLatin1(master.attribute("ref").value()));
+    if (!range.IsValid())
         return;
+    const QString formula = QString::fromUtf8(master.text().get());
     const int si = master.attribute("si").as_int();
-    for (auto it = m_rows.lower_bound(first.row); it != m_rows.end() && it->first <= last.row; ++it) {
+    for (auto it = m_rows.lower_bound(range.first.row); it != m_rows.end() && it->first <= range.last.row; ++it) {
         for (pugi::xml_node cell = it->second.first_child(); cell; cell = cell.next_sibling()) {
             const int col = IsElement(cell, "c") ? CellCol(cell) : 0;
-            if (col < first.col || col > last.col)
+            if (col < range.first.col || col > range.last.col)
                 continue;
             pugi::xml_node f = XlsxXml::Child(cell, "f");
-            if (f && f != master && std::strcmp(f.attribute("t").value(), "shared") == 0 && f.attribute("si").as_int() == si)
-                cell.remove_child(f);
+            if (!f || f == master || std::strcmp(f.attribute("t").value(), "shared") != 0 || f.attribute("si").as_int() != si)
+                continue;
+            f.remove_attribute("t");
+            f.remove_attribute("si");
+            f.remove_attribute("ref");
+            const QString own = Xlsx::ShiftFormula(formula, it->first - masterPos.row, col - masterPos.col);
+            f.text().set(own.toUtf8().constData());
         }
     }
 }
@@ -295,6 +325,97 @@ void CXlsxSheet::SetText(SCellPos pos, const QString& text)
     if (escaped.front().isSpace() || escaped.back().isSpace())
         t.append_attribute("xml:space") = "preserve";
     t.text().set(escaped.toUtf8().constData());
+}
+
+void CXlsxSheet::CopyFormatDown(SCellPos pos, int count)
+{
+    const int lastRow = std::min(pos.row + count, Xlsx::MAX_ROW);
+    if (!InSheet(pos) || lastRow <= pos.row)
+        return;
+    const Xlsx::SCellRange merge = MergeStartingAt(pos);
+    const int lastCol = merge.IsValid() ? merge.last.col : pos.col;
+    for (int col = pos.col; col <= lastCol; ++col) {
+        const unsigned style = GetStyle({pos.row, col});
+        for (int row = pos.row + 1; row <= lastRow; ++row)
+            SetStyle({row, col}, style);
+    }
+    const Xlsx::SCellRange target{{pos.row + 1, pos.col}, {lastRow, lastCol}};
+    if (merge.IsValid())
+        RepeatMergeDown(merge, target);
+    ExtendConditionalFormats(pos, target);
+}
+
+// A merge of one row whose first cell is pos; invalid when there is none.
+Xlsx::SCellRange CXlsxSheet::MergeStartingAt(SCellPos pos) const
+{
+    for (pugi::xml_node m : XlsxXml::Child(m_doc.document_element(), "mergeCells").children()) {
+        const Xlsx::SCellRange r = IsElement(m, "mergeCell") ? Xlsx::ParseRangeRef(XlsxXml::Text(m.attribute("ref").value()))
+                                                             : Xlsx::SCellRange{};
+        if (r.IsValid() && r.first.row == pos.row && r.first.col == pos.col && r.last.row == pos.row)
+            return r;
+    }
+    return {};
+}
+
+// Every row of target gets the merge; merges in the way go, as merges may not overlap.
+void CXlsxSheet::RepeatMergeDown(const Xlsx::SCellRange& merge, const Xlsx::SCellRange& target)
+{
+    pugi::xml_node cells = XlsxXml::Child(m_doc.document_element(), "mergeCells");
+    for (pugi::xml_node m = cells.first_child(); m;) {
+        const pugi::xml_node next = m.next_sibling();
+        const Xlsx::SCellRange r = Xlsx::ParseRangeRef(XlsxXml::Text(m.attribute("ref").value()));
+        if (IsElement(m, "mergeCell") && r.IsValid() && r.Intersects(target))
+            cells.remove_child(m);
+        m = next;
+    }
+    const std::string name = XlsxXml::Prefix(cells) + "mergeCell";
+    for (int row = target.first.row; row <= target.last.row; ++row) {
+        const Xlsx::SCellRange r{{row, merge.first.col}, {row, merge.last.col}};
+        cells.append_child(name.c_str()).append_attribute("ref") = Xlsx::FormatRangeRef(r).toLatin1().constData();
+    }
+    int count = 0;
+    for (pugi::xml_node m : cells.children())
+        count += IsElement(m, "mergeCell") ? 1 : 0;
+    if (!cells.attribute("count"))
+        cells.append_attribute("count");
+    cells.attribute("count").set_value(count);
+}
+
+// Conditional formats covering the source cell cover the target too. Those of newer
+// spreadsheet versions sit in the extension list with their ranges in an element.
+void CXlsxSheet::ExtendConditionalFormats(SCellPos source, const Xlsx::SCellRange& target)
+{
+    std::vector<pugi::xml_node> formats;
+    const pugi::xml_node root = m_doc.document_element();
+    for (pugi::xml_node n : root.children()) {
+        if (IsElement(n, "conditionalFormatting"))
+            formats.push_back(n);
+    }
+    for (pugi::xml_node ext : XlsxXml::Child(root, "extLst").children()) {
+        for (pugi::xml_node n : XlsxXml::Child(ext, "conditionalFormattings").children()) {
+            if (IsElement(n, "conditionalFormatting"))
+                formats.push_back(n);
+        }
+    }
+    for (pugi::xml_node cf : formats) {
+        pugi::xml_attribute attr = cf.attribute("sqref");
+        pugi::xml_node elem = attr ? pugi::xml_node() : XlsxXml::Child(cf, "sqref");
+        const QString sqref = XlsxXml::Text(attr ? attr.value() : elem.text().get());
+        bool covers = false;
+        bool covered = false;
+        for (const QString& part : sqref.split(u' ', Qt::SkipEmptyParts)) {
+            const Xlsx::SCellRange r = Xlsx::ParseRangeRef(part);
+            covers = covers || (r.IsValid() && r.Contains(source));
+            covered = covered || (r.IsValid() && r.Contains(target));
+        }
+        if (!covers || covered)
+            continue;
+        const QByteArray extended = (sqref + u' ' + Xlsx::FormatRangeRef(target)).toLatin1();
+        if (attr)
+            attr.set_value(extended.constData());
+        else
+            elem.text().set(extended.constData());
+    }
 }
 
 void CXlsxSheet::RenameSheetReferences(const QString& oldName, const QString& newName)

@@ -1,12 +1,11 @@
 #include "export/xlsxworkbook.h"
 
+#include "export/fileio.h"
 #include "export/xlsxxml.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
+#include <cerrno>
 #include <cstring>
 
 using XlsxXml::Child;
@@ -17,6 +16,8 @@ namespace {
 const char* const kSheetMainType = "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml";
 const char* const kVbaProjectType = "application/vnd.ms-office.vbaProject";
 const QByteArray kOleSignature = QByteArray::fromHex("D0CF11E0A1B11AE1");
+// "EncryptedPackage" as a compound file's directory spells a stream name (UTF-16LE).
+const QByteArray kEncryptedPackageStream = QByteArray::fromRawData("E\0n\0c\0r\0y\0p\0t\0e\0d\0P\0a\0c\0k\0a\0g\0e\0", 32);
 
 QString RelsPartOf(const QString& part)
 {
@@ -41,16 +42,15 @@ bool IsElement(pugi::xml_node n, const char* localName)
 bool CXlsxWorkbook::Open(const QString& path)
 {
     m_error.clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = QStringLiteral("Не удалось открыть файл шаблона \"%1\": %2").arg(path, file.errorString());
+    QByteArray data;
+    QString reason;
+    int err = 0;
+    if (!ExportFile::ReadRegularFile(path, CXlsxPackage::MAX_TOTAL_SIZE, &data, &reason, &err)) {
+        m_error = err == EFBIG ? QStringLiteral("Файл шаблона \"%1\" слишком велик.").arg(QDir::toNativeSeparators(path))
+                               : QStringLiteral("Не удалось открыть файл шаблона \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
-    if (file.size() > CXlsxPackage::MAX_TOTAL_SIZE) {
-        m_error = QStringLiteral("Файл шаблона \"%1\" слишком велик.").arg(path);
-        return false;
-    }
-    return OpenBuffer(file.readAll());
+    return OpenBuffer(data);
 }
 
 bool CXlsxWorkbook::OpenBuffer(const QByteArray& data)
@@ -58,15 +58,43 @@ bool CXlsxWorkbook::OpenBuffer(const QByteArray& data)
     m_error.clear();
     m_sheet.reset();
     if (data.startsWith(kOleSignature)) {
-        m_error = QStringLiteral("Шаблон сохранён в старом формате Excel 97-2003 (.xls), который не поддерживается.\n"
-                                 "Сохраните шаблон в формате книги Excel (.xlsx) и укажите его в list.txt.");
+        // Excel keeps a workbook with a password as an encrypted package inside a compound
+        // file, the container of the old format.
+        if (data.contains(kEncryptedPackageStream)) {
+            m_error = QStringLiteral("Шаблон защищён паролем (книга зашифрована), поэтому его нельзя открыть.\n"
+                                     "Снимите пароль с шаблона в Excel и сохраните его заново.");
+        } else {
+            m_error = QStringLiteral("Шаблон сохранён в старом формате Excel 97-2003 (.xls), который не поддерживается.\n"
+                                     "Сохраните шаблон в формате книги Excel (.xlsx) и укажите его в list.txt.");
+        }
         return false;
     }
     if (!m_package.LoadBuffer(data)) {
         m_error = m_package.GetErrorText();
         return false;
     }
-    return Load();
+    return ConvertPartsToUtf8() && Load();
+}
+
+// Every XML part is kept as UTF-8 from here on, so whatever is written back matches its
+// declaration.
+bool CXlsxWorkbook::ConvertPartsToUtf8()
+{
+    for (const QString& part : m_package.PartNames()) {
+        const QString lower = part.toLower();
+        if (!lower.endsWith(QStringLiteral(".xml")) && !lower.endsWith(QStringLiteral(".rels")) && !lower.endsWith(QStringLiteral(".vml")))
+            continue;
+        const QByteArray data = m_package.GetPart(part);
+        QByteArray utf8;
+        QString encoding;
+        if (!XlsxXml::ToUtf8(data, &utf8, &encoding)) {
+            m_error = QStringLiteral("Часть \"%1\" книги записана в кодировке \"%2\", которую программа не может прочитать.").arg(part, encoding);
+            return false;
+        }
+        if (utf8 != data)
+            m_package.SetPart(part, utf8);
+    }
+    return true;
 }
 
 bool CXlsxWorkbook::LoadRelationships(const QString& partName, pugi::xml_document& doc)
@@ -131,9 +159,27 @@ bool CXlsxWorkbook::Load()
         return false;
     }
     auto sheet = std::make_unique<CXlsxSheet>();
-    if (!sheet->Load(m_package.GetPart(m_firstSheetPart), &m_error))
+    if (!sheet->Load(m_package.GetPart(m_firstSheetPart), &m_error) || !DropResultsOfOtherSheets())
         return false;
     m_sheet = std::move(sheet);
+    return true;
+}
+
+// Formulas of the other sheets may use the filled cells, so their old results go as well.
+bool CXlsxWorkbook::DropResultsOfOtherSheets()
+{
+    for (pugi::xml_node rel : m_workbookRels.document_element().children()) {
+        if (!IsElement(rel, "Relationship") || !EndsWith(rel.attribute("Type").value(), "/worksheet"))
+            continue;
+        const QString part = ResolveTarget(m_workbookPart, XlsxXml::Text(rel.attribute("Target").value()));
+        if (part == m_firstSheetPart || !m_package.HasPart(part))
+            continue;
+        pugi::xml_document doc;
+        if (!XlsxXml::Parse(doc, m_package.GetPart(part), part, &m_error))
+            return false;
+        if (XlsxXml::DropFormulaResults(doc))
+            m_package.SetPart(part, XlsxXml::Save(doc));
+    }
     return true;
 }
 
@@ -319,9 +365,9 @@ bool CXlsxWorkbook::SaveAs(const QString& path)
     const QByteArray data = SaveToBuffer();
     if (data.isEmpty())
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
-        m_error = QStringLiteral("Не удалось записать файл \"%1\": %2").arg(QDir::toNativeSeparators(path), file.errorString());
+    QString reason;
+    if (!ExportFile::WriteFileReplacing(path, data, &reason)) {
+        m_error = QStringLiteral("Не удалось записать файл \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason);
         return false;
     }
     return true;

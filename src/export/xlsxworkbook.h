@@ -39,7 +39,9 @@ public:
     QString GetErrorText() const { return m_error; }
 
 private:
+    bool ConvertPartsToUtf8();
     bool Load();
+    bool DropResultsOfOtherSheets();
     bool LoadRelationships(const QString& partName, pugi::xml_document& doc);
     QString ResolveTarget(const QString& sourcePart, const QString& target) const;
     void RenameInOtherParts(const QString& oldName, const QString& newName);

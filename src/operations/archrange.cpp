@@ -4,15 +4,10 @@
 
 #include <algorithm>
 
-namespace {
-
-// The archive page's capacity rule: 1920 hours for types 3, 4 and 5, 896 for all others.
 unsigned PageArchCapacity(int type_dev)
 {
     return (type_dev == 3 || type_dev == 4 || type_dev == 5) ? 1920u : 896u;
 }
-
-}  // namespace
 
 int64_t TruncateToHour(int64_t time)
 {

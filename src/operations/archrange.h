@@ -11,6 +11,10 @@ struct SArchRange
     unsigned hours = 0;
 };
 
+// Hours of archive the read range may span for a model: 1920 for types 3, 4 and 5, 896 for
+// all others.
+unsigned PageArchCapacity(int type_dev);
+
 // Truncates a time to its full hour (local time).
 int64_t TruncateToHour(int64_t time);
 // Whole hours from `first` to `last`, both truncated to the hour, plus one.

@@ -1,5 +1,7 @@
 #include "operations/paramgroups.h"
 
+#include "operations/paramgroupfields.h"
+
 #include "device/modeltable.h"
 #include "device/rzkparam.h"
 #include "device/sensorgroupfields.h"
@@ -18,24 +20,6 @@ bool RecordsDiffer(const QByteArray& a, const QByteArray& b)
         || !rb.FromHost(ByteData(b), static_cast<size_t>(b.size())))
         return true;
     return ParamDiffers(ra, rb);
-}
-
-QByteArray NormalizedPumps(const QByteArray& pumps)
-{
-    QByteArray out(pumps.size(), '\0');
-    for (int off : {1, 3, 5, 7, 9})
-        out[off] = pumps[off];
-    for (int off = 10; off < 16; ++off)
-        out[off] = pumps[off];
-    return out;
-}
-
-QByteArray NormalizedSystem(int type_dev, const QByteArray& block)
-{
-    CSysFieldValues values;
-    if (!FillSystemFields(type_dev, block, values))
-        return block;
-    return BuildSystemBlock(type_dev, values);
 }
 
 }  // namespace
@@ -133,20 +117,17 @@ SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGrou
     out.type_dev = edited.type_dev;
     const int type = edited.type_dev;
     for (EParamGroup g : GetParamGroupsOfModel(type)) {
-        const QByteArray& e = edited.groups[g];
-        if (static_cast<unsigned>(e.size()) != GetParamGroupSize(type, g))
+        const QByteArray& lastRead = current.groups[g];
+        if (!ParamGroupDiffers(type, g, edited.groups[g], lastRead))
             continue;
-        if (!ParamGroupDiffers(type, g, e, current.groups[g]))
+        CSysFieldValues values;
+        if (!FillGroupPageValues(type, g, edited.groups[g], values))
             continue;
-        QByteArray send = e;
-        if (g == PARAM_GROUP_SENS && type == DEV_RZK04M_03) {
-            send.fill('\0');
-            send[1] = e[1];
-        } else if (g == PARAM_GROUP_PUMP) {
-            send = NormalizedPumps(e);
-        } else if (g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B) {
-            send = NormalizedSystem(type, e);
-        }
+        // What goes out is made from the fields; a change only in bytes the device's block keeps
+        // (or none that survives the building) is no change.
+        QByteArray send = BuildGroupFromPageValues(type, g, values, lastRead);
+        if (!ParamGroupDiffers(type, g, send, lastRead))
+            continue;
         out.groups[g] = send;
         out.marks[g] = true;
     }

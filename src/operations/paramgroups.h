@@ -45,9 +45,10 @@ struct SParamGroupSet
 // count). Groups of a wrong size always differ.
 bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, const QByteArray& b);
 
-// The groups to write: every group of `edited` that differs from `current`, marked and in the
-// form it is sent in. The model 1 sensor group goes out as 16 zero bytes but its setting in
-// byte 1; the pumps group of models 1 and 6 keeps only its settings (bytes 1, 3, 5, 7, 9 and
-// the words at 10, 12, 14); system blocks go out as their fields build them. Nothing is
-// marked when nothing changed.
+// The groups to write: every group of `edited` that differs from `current` (the groups last
+// read), marked and built from its page fields as it is sent (paramgroupfields.h): zeros where
+// no field is named, the time of writing and the check word 0, the bytes a group takes over
+// from `current`. The model 1 sensor group thus goes out as 16 zero bytes but its setting in
+// byte 1. A group whose change does not survive the building is not marked; nothing is marked
+// when nothing changed.
 SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGroupSet& current);

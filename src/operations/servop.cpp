@@ -50,8 +50,11 @@ bool CServOp::DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev)
         return CorrectClock(frame, dev);
     case OP_TIME_SET: {
         // The computer's time is taken right before writing, not when the command was given.
-        const int64_t now = m_clock();
-        return dev.WriteTimeDev(QDateTime::fromSecsSinceEpoch(m_ownTime ? m_timeToSet : now)) != 0;
+        const int64_t time = m_ownTime ? m_timeToSet : m_clock();
+        if (!dev.WriteTimeDev(QDateTime::fromSecsSinceEpoch(time)))
+            return false;
+        m_timeWritten = time;
+        return true;
     }
     case OP_MOVE_FLAP:
         return dev.MoveFlap(m_stroke, m_systemB ? CDeviceIO_RZK::SYSTEM_B : CDeviceIO_RZK::SYSTEM_A) != 0;

@@ -34,6 +34,8 @@ public:
     int64_t GetClockDiff() const { return m_clockDiff; }
     // Whether the clock correction wrote the device clock.
     bool GetClockWritten() const { return m_clockWritten; }
+    // The time the full setting wrote into the device (seconds since 1970), once written.
+    int64_t GetTimeWritten() const { return m_timeWritten; }
 
     // The computer's clock (seconds since 1970); the system clock unless a test sets one.
     void SetComputerClock(std::function<int64_t()> clock) { m_clock = std::move(clock); }
@@ -52,4 +54,5 @@ private:
     int64_t m_clockDiff = 0;
     std::function<int64_t()> m_clock;
     bool m_clockWritten = false;
+    int64_t m_timeWritten = 0;
 };

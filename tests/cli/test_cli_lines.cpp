@@ -129,6 +129,8 @@ TEST_F(CliOnSerialLine, CtrlCDuringTheModemDialIsIgnored)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains("LIN004"));
     EXPECT_FALSE(r.err.contains("Прервано пользователем !"));
+    // The user learns once that the key did nothing.
+    EXPECT_EQ(r.err.count("Ctrl+C is ignored while the modem dials or hangs up"), 1) << r.err.toStdString();
 }
 
 }  // namespace
@@ -179,8 +181,10 @@ TEST(CliExport, StoredArchiveIntoATemplate)
     EXPECT_EQ(r.out.trimmed(), out);
     EXPECT_GT(QFile(out).size(), 0);
 
+    // The report number is the user's, counted from 1, in the refusal too.
     r = cli.Run({"export", dev, "--templates", templates, "--report", "3", "--out", cli.FilePath("x.xlsx")});
     EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--report 3: list.txt has 2 report(s) for RZK-04M-03, numbered 1 to 2")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(cli.FilePath("x.xlsx")));
     sim.Stop();
 }

@@ -1,4 +1,4 @@
-#include "clirunner.h"
+#include "clitcpfixture.h"
 
 #include "../operations/waitfor.h"
 #include "sim/simdevice.h"
@@ -27,64 +27,6 @@
 #include <vector>
 
 namespace {
-
-// Three days of archive: enough for every read these tests make, quick to generate.
-dkssim::SDeviceSpec TcpRegulator(int model, int address, const std::string& serial)
-{
-    return SimRegulator(model, address, serial, 72);
-}
-
-// A simulator with one device of each model on a loopback port, and a database with one
-// object, one TCP/IP network and those seven devices, made with the tool itself.
-class CliOnTcp : public testing::Test
-{
-protected:
-    void StartSim(dkssim::SSimConfig config = {})
-    {
-        if (config.devices.empty())
-            for (int m = 1; m <= 7; ++m)
-                config.devices.push_back(TcpRegulator(m, m, "TCP00" + std::to_string(m)));
-        config.tcp = true;
-        config.tcpHost = "127.0.0.1";
-        config.tcpPort = 0;
-        std::string error;
-        ASSERT_TRUE(sim.Start(config, error)) << error;
-    }
-
-    void MakeDb(const QStringList& extraNetOptions = {})
-    {
-        ASSERT_TRUE(cli.IsValid());
-        cli.Ok({QStringLiteral("db"), QStringLiteral("init")});
-        obj = cli.Ok({QStringLiteral("object"), QStringLiteral("add"), QStringLiteral("Котельная")});
-        net = cli.Ok(QStringList{QStringLiteral("network"), QStringLiteral("add"), obj, QStringLiteral("--name"),
-                                 QStringLiteral("Сеть TCP"), QStringLiteral("--kind"), QStringLiteral("tcp"),
-                                 QStringLiteral("--ip"), QStringLiteral("127.0.0.1"), QStringLiteral("--tcp-port"),
-                                 QString::number(sim.TcpPort()), QStringLiteral("--repeats"), QStringLiteral("1"),
-                                 QStringLiteral("--byte-ms"), QStringLiteral("50")}
-                     + extraNetOptions);
-        for (int m = 1; m <= 7; ++m)
-            dev[m] = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), net, QStringLiteral("--serial"),
-                             QStringLiteral("TCP00%1").arg(m), QStringLiteral("--model"), QString::number(m),
-                             QStringLiteral("--address"), QString::number(m)});
-    }
-
-    void TearDown() override { sim.Stop(); }
-
-    // A file in the test's folder with the given contents; its path, empty when it cannot be written.
-    QString WriteFile(const QString& name, const QByteArray& contents)
-    {
-        QFile file(cli.FilePath(name));
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            return {};
-        return file.fileName();
-    }
-
-    dkssim::CRegulatorSim sim;
-    CCliRunner cli;
-    QString obj;
-    QString net;
-    QString dev[8];
-};
 
 TEST_F(CliOnTcp, EveryModelReadsCurrentValuesArchiveAndParameters)
 {
@@ -160,7 +102,12 @@ TEST_F(CliOnTcp, WritingAChangedSystemBGroupSendsOnlyThatGroup)
 
     const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
-    EXPECT_EQ(write.out.trimmed(), QStringLiteral("written and read back: system_b"));
+    // The change is shown as the page shows the field, then what was written.
+    const QStringList outLines = write.out.trimmed().split(u'\n');
+    ASSERT_EQ(outLines.size(), 2) << write.out.toStdString();
+    EXPECT_TRUE(outLines[0].startsWith(QStringLiteral("system_b, Контур, \"Коэффициент управления, сек/°С\": ")))
+        << outLines[0].toStdString();
+    EXPECT_EQ(outLines[1], QStringLiteral("written and read back: system_b"));
     // identification, serial number, the write of system B, its read back
     EXPECT_EQ(sim.RequestCount() - before, 4u);
 
@@ -188,27 +135,13 @@ TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
     const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d, QStringLiteral("--json")});
     ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
     QJsonObject doc = QJsonDocument::fromJson(read.out.toUtf8()).object();
-    QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
-    const auto setField = [&](const QString& key, int offset, int value) {
-        QJsonObject group = groups.value(key).toObject();
-        QJsonArray fields = group.value(QStringLiteral("fields")).toArray();
-        for (qsizetype i = 0; i < fields.size(); ++i) {
-            QJsonObject f = fields[i].toObject();
-            if (f.value(QStringLiteral("offset")).toInt() == offset) {
-                f.insert(QStringLiteral("value"), value);
-                fields[i] = f;
-            }
-        }
-        group.insert(QStringLiteral("fields"), fields);
-        groups.insert(key, group);
-    };
+    const auto setField = [&](const QString& key, int offset, int value) { SetJsonField(doc, key, offset, value); };
     setField(QStringLiteral("loop"), 3, 3);        // "НИЖЕ"
     setField(QStringLiteral("loop"), 8, 36000);    // 3600, past a signed word once scaled
     setField(QStringLiteral("loop"), 24, 19200);   // "ГРАФ"
     setField(QStringLiteral("pumps"), 1, 3);       // "Н1/2"
     setField(QStringLiteral("pumps"), 12, 0);      // "ВЫКЛ"
     setField(QStringLiteral("week"), 2, 24);       // Monday, "Ниже 1": no switching
-    doc.insert(QStringLiteral("groups"), groups);
     const QString file = WriteFile(QStringLiteral("loop.json"), QJsonDocument(doc).toJson());
     ASSERT_FALSE(file.isEmpty());
     const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
@@ -302,6 +235,7 @@ TEST_F(CliOnTcp, ClockCorrection)
     EXPECT_LE(std::llabs(static_cast<long long>(*sim.DeviceTime(2)) - QDateTime::currentSecsSinceEpoch()), 2);
     r = cli.Run({QStringLiteral("time"), QStringLiteral("set"), d, QStringLiteral("--at"), QStringLiteral("2031-02-03 04:05:06")});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("clock set to 2031-02-03 04:05:06"));
     EXPECT_NEAR(static_cast<double>(*sim.DeviceTime(2)),
                 static_cast<double>(QDateTime(QDate(2031, 2, 3), QTime(4, 5, 6)).toSecsSinceEpoch()), 2.0);
 }
@@ -312,6 +246,7 @@ TEST_F(CliOnTcp, ValveCommands)
     MakeDb();
     auto r = cli.Run({QStringLiteral("valve"), dev[1], QStringLiteral("--system"), QStringLiteral("A"), QStringLiteral("--percent"), QStringLiteral("-100")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("valve of system A: closing by 100 % of its full stroke sent"));
     auto cmd = sim.LastValveCommand(1);
     ASSERT_TRUE(cmd.has_value());
     EXPECT_EQ(cmd->value, -1000);
@@ -319,10 +254,18 @@ TEST_F(CliOnTcp, ValveCommands)
 
     r = cli.Run({QStringLiteral("valve"), dev[2], QStringLiteral("--system"), QStringLiteral("B"), QStringLiteral("--percent"), QStringLiteral("25.5")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), QStringLiteral("valve of system B: opening by 25.5 % of its full stroke sent"));
     cmd = sim.LastValveCommand(2);
     ASSERT_TRUE(cmd.has_value());
     EXPECT_EQ(cmd->system, 'B');
     EXPECT_GT(cmd->value, 0);
+
+    // Without --system the valve of system A moves.
+    r = cli.Run({QStringLiteral("valve"), dev[3], QStringLiteral("--percent"), QStringLiteral("10")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    cmd = sim.LastValveCommand(3);
+    ASSERT_TRUE(cmd.has_value());
+    EXPECT_EQ(cmd->system, 'A');
 
     const unsigned before = sim.RequestCount();
     for (const QStringList& bad : {QStringList{QStringLiteral("--percent"), QStringLiteral("150")},
@@ -484,8 +427,9 @@ TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
     const QString d1 = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), liveNet, QStringLiteral("--serial"), QStringLiteral("STA001"), QStringLiteral("--model"), QStringLiteral("1"), QStringLiteral("--address"), QStringLiteral("1")});
     const QString d2 = cli.Ok({QStringLiteral("device"), QStringLiteral("add"), liveNet, QStringLiteral("--serial"), QStringLiteral("STA0X2"), QStringLiteral("--model"), QStringLiteral("2"), QStringLiteral("--address"), QStringLiteral("2")});
 
+    // Two devices that did not answer and one that reports a fault: the check ran, exit code 3.
     const auto r = cli.Run({QStringLiteral("status")});
-    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    ASSERT_EQ(r.exitCode, 3) << r.err.toStdString();
 
     // The same report built from what each device must have answered.
     CArrayEx<_PARAM_IO_OBJ> objs(1);
@@ -513,6 +457,41 @@ TEST_F(CliOnTcp, StatusReportOverTwoNetworksOfWhichOneCannotBeOpened)
     EXPECT_EQ(r.out, QStringLiteral("Отчёт о состоянии приборов\n\n") + expected + u'\n') << r.out.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("│ Не доступна     │")));
     EXPECT_TRUE(r.out.contains(QStringLiteral("│  0x0101│ Отказ критическая неисправность")));
+
+    // The same results as JSON, by object, network and device.
+    const auto j = cli.Run({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(j.exitCode, 3) << j.err.toStdString();
+    const QJsonObject doc = QJsonDocument::fromJson(j.out.toUtf8()).object();
+    EXPECT_EQ(doc.value(QStringLiteral("faulty")).toInt(), 3);
+    const QJsonArray networks =
+        doc.value(QStringLiteral("objects")).toArray().at(0).toObject().value(QStringLiteral("networks")).toArray();
+    ASSERT_EQ(networks.size(), 2);
+    const QJsonObject dead = networks[0].toObject();
+    EXPECT_EQ(dead.value(QStringLiteral("name")).toString(), QStringLiteral("Сеть без связи"));
+    EXPECT_FALSE(dead.value(QStringLiteral("reachable")).toBool(true));
+    EXPECT_EQ(dead.value(QStringLiteral("error")).toString(), RefusedText(deadPort, 2000));
+    const QJsonObject live = networks[1].toObject();
+    EXPECT_TRUE(live.value(QStringLiteral("reachable")).toBool(false));
+    const QJsonArray liveDevices = live.value(QStringLiteral("devices")).toArray();
+    ASSERT_EQ(liveDevices.size(), 2);
+    const QJsonObject faultyDev = liveDevices[0].toObject();
+    EXPECT_EQ(faultyDev.value(QStringLiteral("id")).toInt(), d1.toInt());
+    EXPECT_TRUE(faultyDev.value(QStringLiteral("answered")).toBool(false));
+    EXPECT_EQ(faultyDev.value(QStringLiteral("state")).toInt(), 0x0101);
+    EXPECT_EQ(faultyDev.value(QStringLiteral("faults")).toArray().at(0).toString(), QStringLiteral("Отказ критическая неисправность"));
+    EXPECT_FALSE(faultyDev.value(QStringLiteral("in_order")).toBool(true));
+    const QJsonObject mismatched = liveDevices[1].toObject();
+    EXPECT_FALSE(mismatched.value(QStringLiteral("answered")).toBool(true));
+    EXPECT_EQ(mismatched.value(QStringLiteral("error")).toString(), mismatch.GetLastErrorText());
+}
+
+TEST_F(CliOnTcp, StatusOfDevicesThatAreAllInOrderExitsWithZero)
+{
+    StartSim();
+    MakeDb();
+    const auto r = cli.Run({QStringLiteral("status"), QStringLiteral("--json")});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(r.out.toUtf8()).object().value(QStringLiteral("faulty")).toInt(-1), 0);
 }
 
 }  // namespace

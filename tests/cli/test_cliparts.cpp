@@ -1,5 +1,6 @@
 #include "cliargs.h"
 #include "curvalprint.h"
+#include "jsonkeys.h"
 #include "paramjson.h"
 
 #include <QJsonArray>
@@ -100,13 +101,14 @@ TEST(CliParts, ParameterDocumentRoundTrips)
             b[i] = static_cast<char>(i * 7 + g);
         set.groups[g] = b;
     }
-    QJsonObject doc = ParamSetToJson(42, set, 1'800'000'000);
-    int id = 0;
-    SParamGroupSet read;
-    SParamGroupSet edited;
+    QJsonObject doc = ParamSetToJson(42, QStringLiteral("000777"), set, 1'800'000'000);
+    SParamFile file;
     QString error;
-    ASSERT_TRUE(ParamSetFromJson(doc, id, read, edited, error)) << error.toStdString();
-    EXPECT_EQ(id, 42);
+    ASSERT_TRUE(ParamSetFromJson(doc, file, error)) << error.toStdString();
+    EXPECT_EQ(file.device, 42);
+    EXPECT_EQ(file.serNum, QStringLiteral("000777"));
+    const SParamGroupSet& read = file.read;
+    const SParamGroupSet& edited = file.edited;
     for (EParamGroup g : GetParamGroupsOfModel(1)) {
         EXPECT_EQ(read.groups[g], set.groups[g]) << g;
         EXPECT_EQ(edited.groups[g], set.groups[g]) << g;
@@ -128,7 +130,7 @@ TEST(CliParts, ParameterDocumentRoundTrips)
     pumps.insert("fields", fields);
     groups.insert("pumps", pumps);
     doc.insert("groups", groups);
-    ASSERT_TRUE(ParamSetFromJson(doc, id, read, edited, error));
+    ASSERT_TRUE(ParamSetFromJson(doc, file, error));
     EXPECT_EQ(HostU16(ByteData(edited.groups[PARAM_GROUP_PUMP]) + 10), 1234);
     const SParamGroupSet w = BuildParamWriteSet(edited, read);
     EXPECT_TRUE(w.marks[PARAM_GROUP_PUMP]);
@@ -142,18 +144,18 @@ TEST(CliParts, ParameterDocumentRoundTrips)
         p.insert("fields", QJsonArray{QJsonObject{{"offset", offset}, {"value", value}}});
         g.insert("pumps", p);
         bad.insert("groups", g);
-        EXPECT_FALSE(ParamSetFromJson(bad, id, read, edited, error)) << offset << " " << value;
+        EXPECT_FALSE(ParamSetFromJson(bad, file, error)) << offset << " " << value;
     }
     QJsonObject wrongModel = doc;
     wrongModel.insert("type_dev", 3);
-    EXPECT_FALSE(ParamSetFromJson(wrongModel, id, read, edited, error));  // loop/pumps/week are not model 3's
+    EXPECT_FALSE(ParamSetFromJson(wrongModel, file, error));  // loop/pumps/week are not model 3's
     QJsonObject shortHex = doc;
     QJsonObject g = shortHex.value("groups").toObject();
     QJsonObject s = g.value("sensors").toObject();
     s.insert("hex", "0011");
     g.insert("sensors", s);
     shortHex.insert("groups", g);
-    EXPECT_FALSE(ParamSetFromJson(shortHex, id, read, edited, error));
+    EXPECT_FALSE(ParamSetFromJson(shortHex, file, error));
 }
 
 }  // namespace
@@ -207,6 +209,34 @@ TEST(CliParts, ProgressLineOnATerminalOnly)
     EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства с 5 по 1"))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("\r\x1b[KЧтение ID устройства [1/3]"))) << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("\r\x1b[K")));  // the line is wiped at the end
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CliParts, DuplicateJsonKeysAreFoundWithTheirPlace)
+{
+    const struct
+    {
+        const char* json;
+        const char* place;  // nullptr: no key stands twice
+    } cases[] = {
+        {R"({"a": 1, "b": {"a": 2}, "c": [{"a": 3}, {"a": 4}]})", nullptr},
+        {R"({"a": 1, "a": 2})", "a, line 1"},
+        {"{\"groups\": {\n \"loop\": {\"hex\": \"00\",\n \"hex\": \"01\"}}}", "groups.loop.hex, line 3"},
+        {R"({"groups": {"week": {"fields": [{"offset": 0}, {"offset": 2, "value": 1, "value": 3}]}}})",
+         "groups.week.fields[1].value, line 1"},
+        {R"({"s": "a,\"b\":{", "b": 1, "\u0062": 2})", "b, line 1"},
+        {R"({"x": [1, [2, {"y": true, "z": null, "y": false}]]})", "x[1][1].y, line 1"},
+    };
+    for (const auto& c : cases) {
+        QString place;
+        EXPECT_EQ(FindDuplicateJsonKey(QByteArray(c.json), place), c.place != nullptr) << c.json;
+        if (c.place) {
+            EXPECT_EQ(place, QString::fromUtf8(c.place)) << c.json;
+        }
+    }
 }
 
 }  // namespace

@@ -90,6 +90,47 @@ TEST(DeviceIOParam, WrongSizeFailsAlthoughTheExchangeSucceeded)
     }
 }
 
+// The byte-count byte and the bytes that follow it must both be the record's size: an answer
+// whose count says more or less than it carries is no record, whichever of the two would fit.
+// The parameter groups, the clock and the one-register areas hold to the same rule.
+TEST(DeviceIOParam, ByteCountMustMatchTheRecordAndTheBytesPresent)
+{
+    struct SCase
+    {
+        const char* what;
+        int presentDelta;  // register bytes in the answer, against the area's size
+        int countDelta;    // its byte-count byte, against the area's size
+        bool ok;
+    } cases[] = {
+        {"count and bytes both the size", 0, 0, true},
+        {"count far above the bytes present", 0, 150, false},
+        {"count right, two bytes more present", 2, 0, false},
+        {"count two short of the bytes present", 0, -2, false},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDeviceLink link(DEV_RZK05M_03);
+        ASSERT_TRUE(link.IsOpen());
+        const int present = c.presentDelta;
+        const int countDelta = c.countDelta;
+        link.reg.SetReadHook([present](uint16_t, uint16_t n) -> std::optional<Bytes> {
+            return Pattern(static_cast<size_t>(n * 2 + present), 9);
+        });
+        link.reg.SetAnswerHook([present, countDelta](uint8_t fn, Bytes& payload) {
+            if (fn == 3 && !payload.empty())
+                payload[0] = static_cast<uint8_t>(static_cast<int>(payload.size()) - 1 - present + countDelta);
+        });
+        _SENS_RZK05 rec;
+        EXPECT_EQ(link.io->ReadParamSens(rec), c.ok ? 1 : 0);
+        _CLOCK_RZK clock;
+        EXPECT_EQ(link.io->ReadTimeDevRaw(clock), c.ok ? 1 : 0);
+        // A one-register read reports the exchange's success and gives 0 for a wrong answer.
+        uint16_t state = 0;
+        EXPECT_EQ(link.io->ReadStatDev(state), 1);
+        EXPECT_EQ(state != 0, c.ok);
+    }
+}
+
 TEST(DeviceIOParam, WritesSendTheRecordInDeviceOrder)
 {
     CDeviceLink m1(DEV_RZK04M_03);

@@ -64,6 +64,9 @@ TEST_P(FillTemplate, SavedWorkbookReadsBackWithEverythingIntact)
     EXPECT_EQ(Str(Cell(book, sheet, "B2"), "v"), QStringLiteral("=COUNTA('Котельная 1'!$A$5:$A$4000)"));
     EXPECT_EQ(Str(Cell(book, "Итоги", "B1"), "v"), QStringLiteral("='Котельная 1'!A5"));
     EXPECT_EQ(Str(Cell(book, "Итоги", "A2"), "v"), QStringLiteral("второй лист"));
+    // References over a span of sheets that starts at the renamed one follow it.
+    EXPECT_EQ(Str(Cell(book, "Итоги", "B3"), "v"), QStringLiteral("=SUM('Котельная 1:Итоги'!B2)"));
+    EXPECT_EQ(Str(names, "_SUM3D_"), QStringLiteral("'Котельная 1:Итоги'!$B$2"));
     EXPECT_TRUE(Cell(book, sheet, "A1").value("bold").toBool());
 
     const QString fill = Str(Cell(book, sheet, "A5"), "fill");
@@ -216,4 +219,71 @@ TEST(Excel2010, NothingWorksBeforeStart)
     EXPECT_FALSE(xl.OpenTemplate(XlsxTest::Template(QStringLiteral("rzk0436.xlsx"))));
     EXPECT_EQ(xl.GetErrorCode(), CExcel2010::ERR_START);
     EXPECT_EQ(xl.GetErrorText(), QStringLiteral("Ошибка запуска MS Excel."));
+}
+
+// A value written where the cell has no element of its own keeps the format the
+// spreadsheet shows there: the row's when the row has one, else the column's.
+TEST(Excel2010, NewCellsTakeTheRowOrColumnFormat)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("rowcol.xlsx"));
+    CExcel2010 xl;
+    xl.Start();
+    ASSERT_TRUE(xl.OpenTemplate(XlsxTest::Template(QStringLiteral("rowcol.xlsx"))));
+    const CExcelCell ts = xl.FindNamedCell(QStringLiteral("_TIME_STAMP_")); // A5
+    xl.WriteCell(ts, 3, 1.5);   // A8: row 8 has a format
+    xl.WriteCell(ts, 7, 2.5);   // A12: neither
+    const CExcelCell c = xl.FindNamedCell(QStringLiteral("_RZCP_R_OUT_")); // C5
+    xl.WriteCell(c, 3, 3.5);    // C8: the row's format wins over the column's
+    xl.WriteCell(c, 7, 4.5);    // C12: the column's
+    ASSERT_TRUE(xl.SaveAs(path)) << xl.GetErrorText().toStdString();
+
+    const QJsonObject book = XlsxTest::ReadWorkbook(path, 8, 12);
+    const QString sheet = QStringLiteral("Лист отчёта");
+    const struct
+    {
+        const char* cell;
+        double value;
+        const char* fill;
+        const char* fmt;
+    } cases[] = {
+        {"A8", 1.5, "FF00B050", "0.000"},
+        {"A12", 2.5, "", "General"},
+        {"C8", 3.5, "FF00B050", "0.000"},
+        {"C12", 4.5, "FF7030A0", "0.0"},
+    };
+    for (const auto& k : cases) {
+        const QJsonObject cell = Cell(book, sheet, QLatin1String(k.cell));
+        EXPECT_DOUBLE_EQ(cell.value("v").toDouble(), k.value) << k.cell;
+        EXPECT_EQ(Str(cell, "fill"), QLatin1String(k.fill)) << k.cell;
+        EXPECT_EQ(Str(cell, "fmt"), QLatin1String(k.fmt)) << k.cell;
+    }
+}
+
+// Copying a named cell's format down repeats its merge with the neighbours in its row and
+// extends the conditional formats over it, as pasting formats does; a merge in the way goes.
+TEST(Excel2010, CopyFormatDownRepeatsMergesAndConditionalFormats)
+{
+    QTemporaryDir out;
+    const QString path = out.filePath(QStringLiteral("merged.xlsx"));
+    CExcel2010 xl;
+    xl.Start();
+    ASSERT_TRUE(xl.OpenTemplate(XlsxTest::Template(QStringLiteral("merged_cf.xlsx"))));
+    const CExcelCell ts = xl.FindNamedCell(QStringLiteral("_TIME_STAMP_"));   // A5, merged over A5:B5
+    const CExcelCell t1 = xl.FindNamedCell(QStringLiteral("_RZCP_T1_AV_"));   // C5, conditionally formatted
+    xl.CopyFormatDown(ts, 3);
+    xl.CopyFormatDown(t1, 3);
+    xl.CopyFormatDown(t1, 3); // twice gives the same ranges
+    ASSERT_TRUE(xl.SaveAs(path)) << xl.GetErrorText().toStdString();
+
+    const QJsonObject book = XlsxTest::ReadWorkbook(path, 5, 9);
+    const QString sheet = QStringLiteral("Лист отчёта");
+    const QJsonArray merged = book.value("merged").toObject().value(sheet).toArray();
+    EXPECT_EQ(merged, (QJsonArray{"A5:B5", "A6:B6", "A7:B7", "A8:B8"}));
+    const QJsonArray cf = book.value("cf").toObject().value(sheet).toArray();
+    EXPECT_EQ(cf, (QJsonArray{"C5 C6:C8", "E1:E3"}));
+    for (const char* ref : {"A6", "A7", "A8"})
+        EXPECT_EQ(Str(Cell(book, sheet, QLatin1String(ref)), "fill"), QStringLiteral("FFFFFF99")) << ref;
+    EXPECT_EQ(Str(Cell(book, sheet, "C8"), "fill"), QStringLiteral("FFDDEBF7"));
+    EXPECT_NE(Str(Cell(book, sheet, "A9"), "fill"), QStringLiteral("FFFFFF99"));
 }

@@ -198,8 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                           {24, Le16(0x0005)}, {26, Le16(0x0008)}, {28, {0x03, 0x80, 0x00}}}},
                      {8, {{30, {0x05}}, {24, Le16(0)}}}},
                     {{"_RZCP_TA_S_", 1, 80.0}, {"_RZCP_TB_S_", 1, {}}, {"_RZCP_T1_AV_S_", 1, 54.0},
-                     {"_RZCP_T2_AV_S_", 1, {}}, {"_RZCP_T3_AV_S_", 1, 65.0}, {"_RZCP_TCPU_S_", 1, -64.0},
-                     {"_RZCP_PI1_S_", 1, 0.57}, {"_RZCP_PI2_S_", 1, 2.55}, {"_RZCP_OPTM_N1_", 1, 12.5},
+                     {"_RZCP_T2_AV_S_", 1, {}}, {"_RZCP_T3_AV_S_", 1, 65.0}, {"_RZCP_TCPU_S_", 1, {}},
+                     {"_RZCP_PI1_S_", 1, 0.57}, {"_RZCP_PI2_S_", 1, {}}, {"_RZCP_OPTM_N1_", 1, 12.5},
                      {"_RZCP_MOD_A_", 1, "АВТК; РОГР"}, {"_RZCP_MOD_B_", 1, "????"}, {"_RZCP_D_INP_", 1, "0x03"},
                      {"_RZCP_R_OUT_", 1, "0x80"}, {"_RZCP_FLGS_", 1, {}}, {"_RZCP_FLGS_", 0, "0x05"},
                      {"_RZCP_MOD_A_", 0, {}}, {"_RZCP_PI1_S_", 0, 0.0}}},
@@ -357,6 +357,45 @@ TEST(ExportExcel, DeviceNameASheetCannotCarryFailsWithTheText)
     EXPECT_FALSE(QFile::exists(out));
 }
 
+// An output name that is the template itself (also through a link or another spelling)
+// is refused before anything is removed: the template stays as it was.
+TEST(ExportExcel, OutputThatIsTheTemplateIsRefusedAndTheTemplateKept)
+{
+    QTemporaryDir dir;
+    const QString templ = dir.filePath(QStringLiteral("report.xlsx"));
+    ASSERT_TRUE(QFile::copy(XlsxTest::Template(QStringLiteral("rzk04.xlsx")), templ));
+    QFile original(templ);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    original.close();
+    const QString link = dir.filePath(QStringLiteral("link.xlsx"));
+    ASSERT_TRUE(QFile::link(templ, link));
+    QDir().mkdir(dir.filePath(QStringLiteral("sub")));
+    const CRZKDataItemArchBlock block = MakeBlock(3, {{1, {}}, {2, {}}});
+    for (const QString& out : {templ, link, dir.filePath(QStringLiteral("sub/../report.xlsx"))}) {
+        const SExportFileResult res = ExportArchiveWithTemplate(templ, out, {kDevice, 1, &block}, nullptr);
+        EXPECT_EQ(res.result, EXPORT_FAILED) << out.toStdString();
+        EXPECT_TRUE(res.errorText.contains(QStringLiteral("шаблон отчёта"))) << res.errorText.toStdString();
+        QFile after(templ);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly)) << out.toStdString();
+        EXPECT_EQ(after.readAll(), bytes) << out.toStdString();
+    }
+    // Through the link the template is the one opened, and another output name works.
+    const SExportFileResult ok = ExportArchiveWithTemplate(link, dir.filePath(QStringLiteral("out.xlsx")), {kDevice, 1, &block}, nullptr);
+    EXPECT_TRUE(ok.Ok()) << ok.errorText.toStdString();
+}
+
+// An output file that cannot be written gives the reason in Russian.
+TEST(ExportExcel, SaveFailureGivesTheReasonInRussian)
+{
+    QTemporaryDir dir;
+    const CRZKDataItemArchBlock block = MakeBlock(3, {{1, {}}});
+    const QString out = dir.filePath(QStringLiteral("no/such/folder/out.xlsx"));
+    const SExportFileResult res = Export("rzk04.xlsx", out, 1, block);
+    EXPECT_EQ(res.result, EXPORT_FAILED);
+    EXPECT_EQ(res.errorText, QStringLiteral("Не удалось записать файл \"%1\": файл или папка не найдены.").arg(out));
+}
+
 TEST(ExportArchiveToFile, PicksTheReportAndProposesTheName)
 {
     QTemporaryDir dir;
@@ -422,7 +461,8 @@ TEST(ExportExcel, LibreOfficeOpensTheExportAndRecalculates)
         const char* templ;
         int type_dev;
         int kind;
-    } cases[] = {{"rzk04.xlsx", 1, 3}, {"rzk05_tmpl.xltx", 4, 5}, {"rzk0432_macro.xlsm", 3, 5}};
+    } cases[] = {{"rzk04.xlsx", 1, 3}, {"rzk05_tmpl.xltx", 4, 5}, {"rzk0432_macro.xlsm", 3, 5}, {"stale.xlsx", 1, 3},
+                 {"encoded.xlsx", 1, 3}};
     for (const auto& c : cases) {
         QTemporaryDir dir;
         const QString out = dir.filePath(QStringLiteral("lo.xlsx"));

@@ -1,13 +1,18 @@
 #include "export/exportparam.h"
+#include "export/fileio.h"
 #include "export/reportlist.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +105,55 @@ TEST(ReportList, MissingOrUnreadableListIsEmpty)
     EXPECT_TRUE(LoadTemplateList(QString()).IsEmpty());
     QDir(dir.path()).mkdir(QStringLiteral("list.txt")); // a folder of that name
     EXPECT_TRUE(LoadTemplateList(dir.path()).IsEmpty());
+    // A FIFO of that name is not read: reading would wait for a writer for ever.
+    QTemporaryDir fifoDir;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(fifoDir.path()).filePath(QStringLiteral("list.txt"))).constData(), 0600), 0);
+    EXPECT_TRUE(LoadTemplateList(fifoDir.path()).IsEmpty());
+}
+
+// The common reasons of a failed file operation read in Russian; anything else keeps its
+// number so it can be looked up.
+TEST(ExportFile, SystemErrorTexts)
+{
+    const struct
+    {
+        int err;
+        const char* text;
+    } cases[] = {
+        {ENOENT, "файл или папка не найдены"},       {EACCES, "доступ запрещён"},
+        {EPERM, "доступ запрещён"},                   {ENOSPC, "недостаточно места на диске"},
+        {EDQUOT, "недостаточно места на диске"},      {EROFS, "диск доступен только для чтения"},
+        {EBUSY, "файл занят другой программой"},      {ETXTBSY, "файл занят другой программой"},
+        {EISDIR, "указана папка, а не файл"},         {ENAMETOOLONG, "слишком длинное имя файла"},
+        {EXDEV, "системная ошибка 18"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ExportFile::SystemErrorText(c.err), QString::fromUtf8(c.text)) << c.err;
+}
+
+// Writing replaces the file only when everything is written and leaves no temporary file;
+// the saved file gets the usual permissions, not the temporary file's private ones.
+TEST(ExportFile, WriteReplacesWholeFiles)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("out.xlsx"));
+    WriteFile(path, "older");
+    QString reason;
+    ASSERT_TRUE(ExportFile::WriteFileReplacing(path, "new content", &reason)) << reason.toStdString();
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("new content"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")});
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+    EXPECT_FALSE(ExportFile::WriteFileReplacing(QDir(dir.path()).filePath(QStringLiteral("none/out.xlsx")), "x", &reason));
+    EXPECT_EQ(reason, QStringLiteral("файл или папка не найдены"));
+    EXPECT_FALSE(ExportFile::WriteFileReplacing(dir.path(), "x", &reason)); // a folder of that name
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")});
 }
 
 TEST(ReportList, TemplateFileNameAddsTheDotOnlyWhenMissing)

@@ -198,16 +198,18 @@ TEST(XlsxRobustness, CellAddressesInAnySpellingAreFound)
     EXPECT_EQ(cells.value("A2").toObject().value("v").toInt(), 40);
 }
 
-// Overwriting the cell that holds a shared formula leaves the cells sharing it with their
-// values instead of a reference to a formula that is gone.
-TEST(XlsxRobustness, OverwritingASharedFormulaKeepsTheFileValid)
+// Overwriting the cell that holds a shared formula gives each cell sharing it the formula
+// written out for its own place, as the spreadsheet does.
+TEST(XlsxRobustness, OverwritingASharedFormulaKeepsTheDependentFormulas)
 {
     const QByteArray sheet = "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
-                             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:B3\" si=\"0\">A1*2</f><v>2</v></c></row>"
+                             "<row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"B1\"><f t=\"shared\" ref=\"B1:C3\" si=\"0\">A1*2+$A$1</f><v>2</v></c>"
+                             "<c r=\"C1\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
                              "<row r=\"2\"><c r=\"A2\"><v>2</v></c><c r=\"B2\"><f t=\"shared\" si=\"0\"/><v>4</v></c></row>"
                              "<row r=\"3\"><c r=\"A3\"><v>3</v></c><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>6</v></c>"
-                             "<c r=\"C3\"><f t=\"shared\" ref=\"C3:C4\" si=\"1\">A3+1</f><v>4</v></c></row>"
-                             "<row r=\"4\"><c r=\"C4\"><f t=\"shared\" si=\"1\"/><v>1</v></c></row></sheetData></worksheet>";
+                             "<c r=\"C3\"><f t=\"shared\" si=\"0\"/><v>7</v></c>"
+                             "<c r=\"D3\"><f t=\"shared\" ref=\"D3:D4\" si=\"1\">A3+1</f><v>4</v></c></row>"
+                             "<row r=\"4\"><c r=\"D4\"><f t=\"shared\" si=\"1\"/><v>1</v></c></row></sheetData></worksheet>";
     CXlsxWorkbook wb;
     ASSERT_TRUE(wb.OpenBuffer(WithPart(QStringLiteral("xl/worksheets/sheet1.xml"), sheet))) << wb.GetErrorText().toStdString();
     wb.FirstSheet().SetNumber({1, 2}, 100);
@@ -216,9 +218,15 @@ TEST(XlsxRobustness, OverwritingASharedFormulaKeepsTheFileValid)
     ASSERT_TRUE(wb.SaveAs(path));
     const QJsonObject book = XlsxTest::ReadWorkbook(path);
     const QString first = book.value("sheets").toArray().first().toString();
+    const struct
+    {
+        const char* cell;
+        const char* formula;
+    } cases[] = {
+        {"C1", "=B1*2+$A$1"}, {"B2", "=A2*2+$A$1"}, {"B3", "=A3*2+$A$1"}, {"C3", "=B3*2+$A$1"},
+        {"D4", "=A4+1"}, // another group is not touched
+    };
     EXPECT_EQ(XlsxTest::Cell(book, first, "B1").value("v").toInt(), 100);
-    EXPECT_EQ(XlsxTest::Cell(book, first, "B2").value("v").toInt(), 4);
-    EXPECT_EQ(XlsxTest::Cell(book, first, "B3").value("v").toInt(), 6);
-    // Another group is not touched.
-    EXPECT_EQ(XlsxTest::Cell(book, first, "C4").value("v").toString(), QStringLiteral("=A4+1"));
+    for (const auto& c : cases)
+        EXPECT_EQ(XlsxTest::Cell(book, first, c.cell).value("v").toString(), QString::fromLatin1(c.formula)) << c.cell;
 }

@@ -33,10 +33,10 @@ int SecondsIntoHour()
 
 TEST_F(CommandsFixture, ClockCorrectionWritesSmallDifferencesAndRefusesLargeOnes)
 {
-    StartSim(Devices({{3, 4, "K3"}}));
+    StartSim(Devices({{3, 4, "K30003"}}));
     MakeFrameWithDb();
     const int net = AddTcpNetwork(AddObject(QStringLiteral("Котельная")), QStringLiteral("Сеть"), sim->sim.TcpPort());
-    const int dev = AddDevice(net, QStringLiteral("K3"), 3, 4);
+    const int dev = AddDevice(net, QStringLiteral("K30003"), 3, 4);
     EXPECT_FALSE(Trigger(ID_BUTTON_TIME_SYNC)) << "no device window: disabled";
     OpenDocument(3, dev, QStringLiteral("Прибор"));
 
@@ -63,10 +63,10 @@ TEST_F(CommandsFixture, ClockCorrectionWritesSmallDifferencesAndRefusesLargeOnes
 
 TEST_F(CommandsFixture, FullDateAndTimeSettingWithTheUsersTimeOrCancelled)
 {
-    StartSim(Devices({{5, 6, "T5"}}));
+    StartSim(Devices({{5, 6, "T50005"}}));
     CMainFrame& main = MakeFrameWithDb();
     const int net = AddTcpNetwork(AddObject(QStringLiteral("Объект")), QStringLiteral("Сеть"), sim->sim.TcpPort());
-    OpenDocument(5, AddDevice(net, QStringLiteral("T5"), 5, 6), QStringLiteral("Прибор"));
+    OpenDocument(5, AddDevice(net, QStringLiteral("T50005"), 5, 6), QStringLiteral("Прибор"));
 
     const QDateTime own(QDate(2030, 2, 3), QTime(4, 5, 6));
     bool cancelInput = true;
@@ -126,15 +126,15 @@ uint16_t ClosedPort()
 
 TEST_F(CommandsFixture, StatusCheckMarksEveryCheckedDeviceAndShowsTheReport)
 {
-    StartSim(Devices({{1, 1, "F1"}, {2, 2, "G2"}}));
+    StartSim(Devices({{1, 1, "F10001"}, {2, 2, "G20002"}}));
     ASSERT_TRUE(sim->sim.SetField(1, "err", 0x0101));
     CMainFrame& main = MakeFrameWithDb();
     const int obj = AddObject(QStringLiteral("Котельная 1"));
     const int dead = AddTcpNetwork(obj, QStringLiteral("Сеть без связи"), ClosedPort());
     const int live = AddTcpNetwork(obj, QStringLiteral("Сеть 2"), sim->sim.TcpPort());
-    const int unreachable = AddDevice(dead, QStringLiteral("X9"), 3, 5);
-    const int faulty = AddDevice(live, QStringLiteral("F1"), 1, 1);
-    const int good = AddDevice(live, QStringLiteral("G2"), 2, 2);
+    const int unreachable = AddDevice(dead, QStringLiteral("X90009"), 3, 5);
+    const int faulty = AddDevice(live, QStringLiteral("F10001"), 1, 1);
+    const int good = AddDevice(live, QStringLiteral("G20002"), 2, 2);
     main.SetDeviceCount(3);
 
     QString report;
@@ -170,7 +170,7 @@ TEST_F(CommandsFixture, StatusCheckMarksEveryCheckedDeviceAndShowsTheReport)
 
 TEST_F(CommandsFixture, CancelledStatusCheckChangesNoIconAndShowsNoReport)
 {
-    StartSim(Devices({{2, 2, "G2"}}));
+    StartSim(Devices({{2, 2, "G20002"}}));
     sim->sim.AddFault([] {
         dkssim::SFault f;
         f.type = dkssim::EFaultType::Delay;
@@ -179,7 +179,7 @@ TEST_F(CommandsFixture, CancelledStatusCheckChangesNoIconAndShowsNoReport)
     }());
     CMainFrame& main = MakeFrameWithDb();
     const int net = AddTcpNetwork(AddObject(QStringLiteral("Объект")), QStringLiteral("Сеть"), sim->sim.TcpPort());
-    AddDevice(net, QStringLiteral("G2"), 2, 2);
+    AddDevice(net, QStringLiteral("G20002"), 2, 2);
     main.SetDeviceCount(1);
     int reports = 0;
     main.DialogRunner().SetHook([&](QDialog& dlg) {

@@ -205,7 +205,7 @@ TEST(OpDlgDevice, StatusCheckWithOneUnreachableNetworkAndItsReport)
     CArrayEx<_PARAM_IO_OBJ> objects(1);
     objects[0].id_obj_ctrl = 1;
     objects[0].name = QStringLiteral("Котельная 1");
-    objects[0].networks.push_back(TcpNetwork(QStringLiteral("Сеть без связи"), 11, ClosedPort(), {{5, 3, "X9", 30}}));
+    objects[0].networks.push_back(TcpNetwork(QStringLiteral("Сеть без связи"), 11, ClosedPort(), {{5, 3, "X90009", 30}}));
     objects[0].networks.push_back(TcpNetwork(QStringLiteral("Сеть 2"), 12, sim.sim.TcpPort(),
                                              {{1, 1, "N1", 31}, {2, 2, "N2", 32}}));
     CRecordingSink sink;

@@ -5,6 +5,7 @@
 #include "documents/formviewparam.h"
 #include "documents/paramgroupvalues.h"
 #include "documents/parampage.h"
+#include "test_param_sets.h"
 #include "widgets/editreal.h"
 #include "widgets/spinarrows.h"
 
@@ -21,25 +22,6 @@
 #include <random>
 
 namespace {
-
-std::span<const SSysField> TableOf(int type, EParamGroup g)
-{
-    switch (g) {
-    case PARAM_GROUP_SYS_A:
-    case PARAM_GROUP_SYS_B:
-        return GetSysFields(type);
-    case PARAM_GROUP_SENS:
-        if (const SSensGroupLayout* l = GetSensGroupLayout(type))
-            return l->fields;
-        return GetLoopGroupLayout(type, LOOP_GROUP_SENS)->fields;
-    case PARAM_GROUP_CONT:
-        return GetLoopGroupLayout(type, LOOP_GROUP_CONT)->fields;
-    case PARAM_GROUP_PUMP:
-        return GetLoopGroupLayout(type, LOOP_GROUP_PUMP)->fields;
-    default:
-        return {};
-    }
-}
 
 // A block of noise holding what a device can hold where the page cannot show anything else:
 // check boxes 0 or 1, the type 2 emergency sensor 1..6, the type 2 weekly hours up to 24.
@@ -69,25 +51,6 @@ SParamGroupSet NoiseSet(int type, std::mt19937& rng)
     set.type_dev = type;
     for (EParamGroup g : GetParamGroupsOfModel(type))
         set.groups[g] = DeviceNoise(type, g, rng);
-    return set;
-}
-
-// A set of valid groups: every number at its minimum, every list at its first item, the
-// given system kinds.
-SParamGroupSet PlainSet(int type, int kindA = 1, int kindB = 1)
-{
-    SParamGroupSet set;
-    set.type_dev = type;
-    for (EParamGroup g : GetParamGroupsOfModel(type)) {
-        CSysFieldValues values;
-        const int kind = g == PARAM_GROUP_SYS_B ? kindB : kindA;
-        values.systemKind = static_cast<uint8_t>(g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B ? kind : 0);
-        for (const SSysField& f : TableOf(type, g)) {
-            const SParamRange* r = GetParamRange(type, static_cast<EParamPage>(f.page), f.control, kind);
-            values.Set(f.page, f.control, f.kind == SF_NUMBER && r ? r->min : 0.0);
-        }
-        set.groups[g] = BuildParamGroupBlock(type, g, values, {});
-    }
     return set;
 }
 

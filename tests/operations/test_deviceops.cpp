@@ -487,11 +487,11 @@ TEST(DeviceOps, SensorSettingsOfEveryModelReadBackAsWritten)
         ASSERT_EQ(f1.Exec(reader), OP_RESULT_OK);
         const SParamGroupSet before = reader.GetGroups();
 
-        // Model 1 keeps one setting in byte 1, model 6 single bytes up to 31; the others have
-        // 16-bit fields from byte 16 on, whose byte order a write can get wrong.
+        // Model 1 keeps one setting in byte 1, model 6 the correction of T1 in byte 1; the
+        // others have 16-bit fields from byte 16 on, whose byte order a write can get wrong.
         SParamGroupSet edited = before;
         QByteArray& sens = edited.groups[PARAM_GROUP_SENS];
-        const int at = m == DEV_RZK04M_03 ? 1 : m == DEV_RZK04P_03 ? 0 : 16;
+        const int at = m == DEV_RZK04M_03 || m == DEV_RZK04P_03 ? 1 : 16;
         sens[at] = static_cast<char>(sens[at] ^ 0x01);
         const SParamGroupSet toWrite = BuildParamWriteSet(edited, before);
         ASSERT_TRUE(toWrite.marks[PARAM_GROUP_SENS]);

@@ -126,16 +126,17 @@ TEST(ParamGroups, OnlyChangedGroupsAreMarkedInTheFormTheyAreSent)
     sens[1] = 0x01;
     EXPECT_EQ(w1.groups[PARAM_GROUP_SENS], sens);
 
-    // Pumps keep their settings only.
+    // Pumps keep their settings only; the check box at byte 9 goes out as 1 when set.
     SParamGroupSet edit1p = read1;
     edit1p.groups[PARAM_GROUP_PUMP][3] = 0x02;
     const SParamGroupSet w1p = BuildParamWriteSet(edit1p, read1);
     ASSERT_TRUE(w1p.marks[PARAM_GROUP_PUMP]);
     const QByteArray& pumps = w1p.groups[PARAM_GROUP_PUMP];
     for (int off = 0; off < 32; ++off) {
-        const bool kept = off == 1 || off == 3 || off == 5 || off == 7 || (off >= 9 && off < 16);
-        EXPECT_EQ(static_cast<uint8_t>(pumps[off]), kept ? static_cast<uint8_t>(edit1p.groups[PARAM_GROUP_PUMP][off]) : 0)
-            << off;
+        const bool kept = off == 1 || off == 3 || off == 5 || off == 7 || (off >= 10 && off < 16);
+        const auto edited = static_cast<uint8_t>(edit1p.groups[PARAM_GROUP_PUMP][off]);
+        const uint8_t expected = kept ? edited : off == 9 ? (edited != 0 ? 1 : 0) : 0;
+        EXPECT_EQ(static_cast<uint8_t>(pumps[off]), expected) << off;
     }
 }
 

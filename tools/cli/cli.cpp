@@ -9,16 +9,17 @@ namespace {
 std::vector<SCliCommand> AllCommands()
 {
     std::vector<SCliCommand> all;
-    for (auto group : {DbCommands, TreeCommands, ReadCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands}) {
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands}) {
         auto cmds = group();
         all.insert(all.end(), cmds.begin(), cmds.end());
     }
     return all;
 }
 
-void PrintUsage(const std::vector<SCliCommand>& all)
+// The usage text: on stdout when asked for (--help), on stderr when the command line was wrong.
+void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString&))
 {
-    PrintOut(QStringLiteral(
+    print(QStringLiteral(
         "Usage: dks-rzk-cli --db FILE COMMAND [ARGS...]\n"
         "\n"
         "Command-line front end of DKS_RZK: keeps sites, device networks and regulators in a\n"
@@ -27,13 +28,14 @@ void PrintUsage(const std::vector<SCliCommand>& all)
         "\n"
         "Commands:"));
     for (const SCliCommand& c : all)
-        PrintOut(QStringLiteral("  %1 %2").arg(c.words, -18).arg(c.summary));
-    PrintOut(QStringLiteral(
+        print(QStringLiteral("  %1 %2").arg(c.words, -18).arg(c.summary));
+    print(QStringLiteral(
         "\n"
         "\"dks-rzk-cli COMMAND --help\" tells more about a command.\n"
         "--no-early-end (before or after the command) ends every device answer only when the\n"
         "line falls silent, for a converter or device that needs that timing.\n"
-        "Exit codes: 0 success, 1 failure (the reason on stderr), 2 cancelled (Ctrl+C)."));
+        "Exit codes: 0 success, 1 failure or a wrong command line (the reason on stderr),\n"
+        "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault."));
 }
 
 void PrintCommandHelp(const SCliCommand& c)
@@ -85,9 +87,13 @@ int RunCli(const QStringList& arguments)
         }
     }
     const std::vector<SCliCommand> all = AllCommands();
-    if (words.isEmpty() || IsHelp(words.front())) {
-        PrintUsage(all);
-        return words.isEmpty() ? CLI_EXIT_FAILED : CLI_EXIT_OK;
+    if (words.isEmpty()) {
+        PrintUsage(all, PrintErr);
+        return CLI_EXIT_FAILED;
+    }
+    if (IsHelp(words.front())) {
+        PrintUsage(all, PrintOut);
+        return CLI_EXIT_OK;
     }
     qsizetype used = 0;
     const SCliCommand* cmd = FindCommand(all, words, used);

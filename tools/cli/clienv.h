@@ -23,6 +23,7 @@ enum ECliExit : int
     CLI_EXIT_OK = 0,
     CLI_EXIT_FAILED = 1,
     CLI_EXIT_CANCELLED = 2,
+    CLI_EXIT_FAULTS = 3,  // "status": the check ran and found a faulty or silent device
 };
 
 // What every command works with: the database file, the message sink and whether stderr is

@@ -2,8 +2,10 @@
 
 #include "runop.h"
 
+#include "device/modeltable.h"
 #include "device/rzkdataitem.h"
 #include "export/exportarchive.h"
+#include "export/reportlist.h"
 #include "operations/operationframe.h"
 #include "operations/opresult.h"
 #include "storage/objtreestore.h"
@@ -48,7 +50,7 @@ int RunExport(CCliEnv& env, const CCliArgs& args)
     if (const auto report = args.Value(QStringLiteral("report"))) {
         const auto n = ParseWholeNumber(*report, 1, 1000);
         if (!n)
-            return Fail(QStringLiteral("--report must be the number of a report of the model (1, 2, ...)"));
+            return Fail(QStringLiteral("--report must be the number of a report of the model, counted from 1"));
         params.reportIndex = static_cast<int>(*n - 1);
     }
     params.outputPath = args.ValueOr(QStringLiteral("out"), QString());
@@ -68,6 +70,15 @@ int RunExport(CCliEnv& env, const CCliArgs& args)
     if (!db->GetArchHRange(type, *id, first, last)
         || !db->LoadArchH(type, *id, first, last, block) || block.GetCount() == 0)
         return Fail(QStringLiteral("device %1 has no stored hourly archive; read it first with \"read archive\"").arg(*id));
+
+    // The export counts its reports from 0; the user counts them from 1, so a number past the
+    // list is refused here in the user's terms.
+    const auto& reports = LoadTemplateList(params.templatesDir).ForType(type);
+    if (!reports.empty() && params.reportIndex >= static_cast<int>(reports.size()))
+        return Fail(QStringLiteral("--report %1: list.txt has %2 report(s) for %3, numbered 1 to %2")
+                        .arg(params.reportIndex + 1)
+                        .arg(reports.size())
+                        .arg(GetDevTypeName(type)));
 
     CExportOp op(params, {TreeDeviceText(type, address, serial), type, &block});
     const int code = RunOperation(env, op);

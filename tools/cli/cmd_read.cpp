@@ -17,7 +17,6 @@
 #include "storage/prgsqlitedbdks.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -32,16 +31,6 @@ QString TimeText(int64_t t)
 void PrintJson(const QJsonObject& o)
 {
     PrintOut(QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented)).trimmed());
-}
-
-// What was read is shown either way; a store the database refused (another program holding
-// it, a full disk) still fails the command, because scripted rounds rely on the database.
-int StoredExit(bool stored)
-{
-    if (stored)
-        return CLI_EXIT_OK;
-    return Fail(QStringLiteral("the data were read but the database refused to store them; "
-                               "another program may be using it"));
 }
 
 int RunReadCurrent(CCliEnv& env, const CCliArgs& args)
@@ -164,7 +153,7 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
     if (code != 1)
         return ExitCodeOf(code);
     const bool stored = StoreParamSet(*db, *idDev, op.GetGroups(), op.GetReadTime());
-    const QJsonObject doc = ParamSetToJson(*idDev, op.GetGroups(), op.GetReadTime());
+    const QJsonObject doc = ParamSetToJson(*idDev, op.GetSerNum(), op.GetGroups(), op.GetReadTime());
     if (args.Has(QStringLiteral("json"))) {
         PrintJson(doc);
         return StoredExit(stored);
@@ -172,59 +161,6 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
     PrintOut(QStringLiteral("%1 № %2, считано %3").arg(GetDevTypeName(task.type_dev), op.GetSerNum(), TimeText(op.GetReadTime())));
     for (const QString& line : DescribeParamSet(op.GetGroups(), doc))
         PrintOut(line);
-    return StoredExit(stored);
-}
-
-int RunWriteParams(CCliEnv& env, const CCliArgs& args)
-{
-    const auto from = args.Value(QStringLiteral("from"));
-    if (!from)
-        return Fail(QStringLiteral("\"write params\" needs --from FILE (as \"read params DEVICE --json\" prints it)"));
-    QFile file(*from);
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(QStringLiteral("cannot read %1: %2").arg(*from, file.errorString()));
-    QJsonParseError parseError;
-    const QJsonDocument json = QJsonDocument::fromJson(file.readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return Fail(QStringLiteral("%1 is not valid JSON: %2 at offset %3")
-                        .arg(*from, parseError.errorString())
-                        .arg(parseError.offset));
-    if (!json.isObject())
-        return Fail(QStringLiteral("%1 holds no JSON object (as \"read params DEVICE --json\" prints it)").arg(*from));
-    int fileDev = 0;
-    SParamGroupSet read;
-    SParamGroupSet edited;
-    QString error;
-    if (!ParamSetFromJson(json.object(), fileDev, read, edited, error))
-        return Fail(QStringLiteral("%1: %2").arg(*from, error));
-    CParamTaskIO task;
-    CPrgSQLiteDBDKS* db = nullptr;
-    const auto idDev = LoadDeviceTask(env, args, task, db);
-    if (!idDev)
-        return CLI_EXIT_FAILED;
-    if (read.type_dev != task.type_dev)
-        return Fail(QStringLiteral("%1 holds settings of %2, device %3 is %4")
-                        .arg(*from, GetDevTypeName(read.type_dev))
-                        .arg(*idDev)
-                        .arg(GetDevTypeName(task.type_dev)));
-    if (fileDev != 0 && fileDev != *idDev)
-        PrintErr(QStringLiteral("note: %1 was read from device %2").arg(*from).arg(fileDev));
-    const SParamGroupSet toWrite = BuildParamWriteSet(edited, read);
-    if (!toWrite.AnyMarked()) {
-        PrintErr(QStringLiteral("no group changed; nothing written"));
-        return CLI_EXIT_OK;
-    }
-    CRdWrParamOp op(task, toWrite);
-    const int code = RunOperation(env, op);
-    if (code != 1)
-        return ExitCodeOf(code);
-    const SParamGroupSet now = MergeWrittenGroups(read, op.GetGroups());
-    const bool stored = StoreParamSet(*db, *idDev, now, op.GetReadTime());
-    QStringList written;
-    for (EParamGroup g : GetParamGroupsOfModel(task.type_dev))
-        if (toWrite.marks[g])
-            written << GetParamGroupKey(g);
-    PrintOut(QStringLiteral("written and read back: %1").arg(written.join(QStringLiteral(", "))));
     return StoredExit(stored);
 }
 
@@ -249,9 +185,5 @@ std::vector<SCliCommand> ReadCommands()
          QStringLiteral("--json prints the document that \"write params --from\" takes: edit a field's \"value\"\n"
                         "and write it back; only the groups that changed are sent."),
          {}, {json}, RunReadParams},
-        {QStringLiteral("write params"), QStringLiteral("DEVICE --from FILE"),
-         QStringLiteral("write the changed settings groups of FILE and read them back"),
-         QStringLiteral("FILE is what \"read params DEVICE --json\" printed, with values edited."),
-         {QStringLiteral("from")}, {}, RunWriteParams},
     };
 }

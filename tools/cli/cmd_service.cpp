@@ -10,6 +10,8 @@
 
 #include <QDateTime>
 
+#include <cmath>
+
 namespace {
 
 int RunTimeSync(CCliEnv& env, const CCliArgs& args)
@@ -45,7 +47,11 @@ int RunTimeSet(CCliEnv& env, const CCliArgs& args)
     CServOp op(task, CServOp::OP_TIME_SET);
     if (at)
         op.SetTimeToSet(*at, true);
-    return ExitCodeOf(RunOperation(env, op));
+    const int code = RunOperation(env, op);
+    if (code == 1)
+        PrintOut(QStringLiteral("clock set to %1")
+                     .arg(QDateTime::fromSecsSinceEpoch(op.GetTimeWritten()).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+    return ExitCodeOf(code);
 }
 
 int RunValve(CCliEnv& env, const CCliArgs& args)
@@ -70,7 +76,12 @@ int RunValve(CCliEnv& env, const CCliArgs& args)
         return Fail(QStringLiteral("%1 has system A only").arg(GetDevTypeName(task.type_dev)));
     CServOp op(task, CServOp::OP_MOVE_FLAP);
     op.SetFlapMove(*percent, system == QLatin1String("B"));
-    return ExitCodeOf(RunOperation(env, op));
+    const int code = RunOperation(env, op);
+    if (code == 1)
+        PrintOut(QStringLiteral("valve of system %1: %2 by %3 % of its full stroke sent")
+                     .arg(system, *percent < 0 ? QStringLiteral("closing") : QStringLiteral("opening"))
+                     .arg(std::abs(*percent)));
+    return ExitCodeOf(code);
 }
 
 }  // namespace
@@ -83,11 +94,13 @@ std::vector<SCliCommand> ServiceCommands()
                         "clocks are in the same hour; larger ones are refused."),
          {}, {}, RunTimeSync},
         {QStringLiteral("time set"), QStringLiteral("DEVICE [--at \"YYYY-MM-DD HH:MM:SS\"]"),
-         QStringLiteral("set a regulator's clock (the computer's time at the moment of writing, or --at)"), QString(),
+         QStringLiteral("set a regulator's clock (the computer's time at the moment of writing, or --at)"),
+         QStringLiteral("Prints the time that was written."),
          {QStringLiteral("at")}, {}, RunTimeSet},
-        {QStringLiteral("valve"), QStringLiteral("DEVICE --system A|B --percent P"),
+        {QStringLiteral("valve"), QStringLiteral("DEVICE [--system A|B] --percent P"),
          QStringLiteral("move a system's valve by P % of its full stroke (negative closes)"),
-         QStringLiteral("--percent 100 opens fully, -100 closes fully. Models with one system have system A only."),
+         QStringLiteral("--percent 100 opens fully, -100 closes fully. --system is A unless given; models with\n"
+                        "one system have system A only. Prints the command that was sent."),
          {QStringLiteral("system"), QStringLiteral("percent")}, {}, RunValve},
     };
 }

@@ -32,3 +32,11 @@ std::optional<int> LoadDeviceTask(CCliEnv& env, const CCliArgs& args, CParamTask
     }
     return id;
 }
+
+int StoredExit(bool stored)
+{
+    if (stored)
+        return CLI_EXIT_OK;
+    return Fail(QStringLiteral("the data were read but the database refused to store them; "
+                               "another program may be using it"));
+}

@@ -27,6 +27,7 @@ struct SCliCommand
 std::vector<SCliCommand> DbCommands();
 std::vector<SCliCommand> TreeCommands();
 std::vector<SCliCommand> ReadCommands();
+std::vector<SCliCommand> WriteCommands();
 std::vector<SCliCommand> ServiceCommands();
 std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
@@ -37,6 +38,11 @@ std::vector<SCliCommand> UpdateCommands();
 std::optional<int> ParseSingleId(const CCliArgs& args, const QString& what);
 // The device id argument and the device's task built from the database, which stays open.
 std::optional<int> LoadDeviceTask(CCliEnv& env, const CCliArgs& args, CParamTaskIO& task, CPrgSQLiteDBDKS*& db);
+
+// The exit code after a reading was shown: what was read is shown either way, but a store the
+// database refused (another program holding it, a full disk) fails the command, because
+// scripted rounds rely on the database.
+int StoredExit(bool stored);
 
 // A device as the object tree names it ("RZK-04M-03 005 № 000123"); also its document's
 // name, which the export uses for the sheet and the file.

@@ -1,15 +1,18 @@
 #include "paramjson.h"
 
-#include "device/loopgroupfields.h"
 #include "device/modeltable.h"
 #include "device/paramranges.h"
 #include "device/rzkparam.h"
-#include "device/sensorgroupfields.h"
 #include "device/systemblock.h"
 #include "device/wireconv.h"
+#include "operations/paramgroupfields.h"
 
 #include <QDateTime>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -81,32 +84,8 @@ void WriteField(QByteArray& block, const SField& f, uint32_t v)
 // where no page shows the bytes.
 std::vector<const SSysField*> PageFieldsAt(int type_dev, EParamGroup group, int offset)
 {
-    std::span<const SSysField> fields;
-    switch (group) {
-    case PARAM_GROUP_SYS_A:
-    case PARAM_GROUP_SYS_B:
-        fields = GetSysFields(type_dev);
-        break;
-    case PARAM_GROUP_SENS:
-        if (const SSensGroupLayout* layout = GetSensGroupLayout(type_dev)) {
-            fields = layout->fields;
-            break;
-        }
-        [[fallthrough]];
-    case PARAM_GROUP_CONT:
-    case PARAM_GROUP_PUMP: {
-        const auto loopGroup = group == PARAM_GROUP_SENS   ? LOOP_GROUP_SENS
-                               : group == PARAM_GROUP_CONT ? LOOP_GROUP_CONT
-                                                           : LOOP_GROUP_PUMP;
-        if (const SLoopGroupLayout* layout = GetLoopGroupLayout(type_dev, loopGroup))
-            fields = layout->fields;
-        break;
-    }
-    default:
-        break;
-    }
     std::vector<const SSysField*> at;
-    for (const SSysField& field : fields)
+    for (const SSysField& field : GetGroupPageFields(type_dev, group))
         if (field.offset == offset)
             at.push_back(&field);
     return at;
@@ -114,7 +93,7 @@ std::vector<const SSysField*> PageFieldsAt(int type_dev, EParamGroup group, int 
 
 }  // namespace
 
-QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTime)
+QJsonObject ParamSetToJson(int idDev, const QString& serNum, const SParamGroupSet& set, int64_t readTime)
 {
     QJsonObject groups;
     for (EParamGroup g : GetParamGroupsOfModel(set.type_dev)) {
@@ -153,6 +132,7 @@ QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTim
                                                       {QStringLiteral("fields"), fields}});
     }
     return {{QStringLiteral("device"), idDev},
+            {QStringLiteral("ser_num"), serNum},
             {QStringLiteral("type_dev"), set.type_dev},
             {QStringLiteral("model"), GetDevTypeName(set.type_dev)},
             {QStringLiteral("read_time"),
@@ -162,68 +142,150 @@ QJsonObject ParamSetToJson(int idDev, const SParamGroupSet& set, int64_t readTim
 
 namespace {
 
-bool ApplyFields(const QJsonArray& fields, const SWireLayout& layout, QByteArray& block, const QString& key,
+// A whole number that a JSON value holds, when it holds one.
+std::optional<qint64> WholeNumber(const QJsonValue& v)
+{
+    if (!v.isDouble())
+        return std::nullopt;
+    const double d = v.toDouble();
+    if (d < -9.0e15 || d > 9.0e15 || d != static_cast<double>(static_cast<qint64>(d)))
+        return std::nullopt;
+    return static_cast<qint64>(d);
+}
+
+// Applies the "fields" of a group onto its block. The place of a fault goes into `error`.
+bool ApplyFields(const QJsonValue& fieldsValue, const SWireLayout& layout, QByteArray& block, const QString& place,
                  QString& error)
 {
+    if (!fieldsValue.isArray()) {
+        error = QStringLiteral("%1.fields: %2").arg(place, fieldsValue.isUndefined() ? QStringLiteral("missing")
+                                                                                       : QStringLiteral("must be an array of fields"));
+        return false;
+    }
+    const QJsonArray fields = fieldsValue.toArray();
     const std::vector<SField> known = GroupFields(layout);
-    for (const auto& v : fields) {
-        const QJsonObject o = v.toObject();
-        const int offset = o.value(QStringLiteral("offset")).toInt(-1);
-        const auto it = std::find_if(known.begin(), known.end(), [offset](const SField& f) { return f.offset == offset; });
+    std::map<int, qsizetype> given;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const QString at = QStringLiteral("%1.fields[%2]").arg(place).arg(i);
+        if (!fields[i].isObject()) {
+            error = at + QStringLiteral(": must be an object with \"offset\" and \"value\"");
+            return false;
+        }
+        const QJsonObject o = fields[i].toObject();
+        const auto offset = WholeNumber(o.value(QStringLiteral("offset")));
+        const auto it = std::find_if(known.begin(), known.end(),
+                                     [&offset](const SField& f) { return offset && f.offset == *offset; });
         if (it == known.end()) {
-            error = QStringLiteral("group %1: no field at offset %2").arg(key).arg(offset);
+            error = at + QStringLiteral(".offset: no field of the group starts there");
             return false;
         }
-        const QJsonValue value = o.value(QStringLiteral("value"));
-        const double d = value.toDouble(-1e300);
-        const double low = it->size == 4 ? -2147483648.0 : it->size == 2 ? -32768.0 : -128.0;
-        const double high = it->size == 4 ? 4294967295.0 : it->size == 2 ? 65535.0 : 255.0;
-        if (!value.isDouble() || d != static_cast<double>(static_cast<long long>(d)) || d < low || d > high) {
-            error = QStringLiteral("group %1: the value at offset %2 is not a whole number that fits %3 byte(s)")
-                        .arg(key)
-                        .arg(offset)
-                        .arg(it->size);
+        if (const auto [prev, inserted] = given.emplace(it->offset, i); !inserted) {
+            error = at + QStringLiteral(": offset %1 was given already in fields[%2]").arg(it->offset).arg(prev->second);
             return false;
         }
-        WriteField(block, *it, static_cast<uint32_t>(static_cast<long long>(d)));
+        const auto value = WholeNumber(o.value(QStringLiteral("value")));
+        const qint64 low = it->size == 4 ? -2147483648LL : it->size == 2 ? -32768 : -128;
+        const qint64 high = it->size == 4 ? 4294967295LL : it->size == 2 ? 65535 : 255;
+        if (!value || *value < low || *value > high) {
+            error = at + QStringLiteral(".value: not a whole number that fits %1 byte(s)").arg(it->size);
+            return false;
+        }
+        WriteField(block, *it, static_cast<uint32_t>(*value));
+    }
+    return true;
+}
+
+// Refuses a changed value whose bytes a write never takes from the fields.
+bool CheckOnlySettingsChanged(int type_dev, EParamGroup group, const SWireLayout& layout, const QByteArray& read,
+                              const QByteArray& edited, const QString& place, QString& error)
+{
+    const std::vector<bool> setting = GetGroupSettingBytes(type_dev, group);
+    for (const SField& f : GroupFields(layout)) {
+        if (ReadField(read, f) == ReadField(edited, f))
+            continue;
+        bool any = false;
+        for (int i = 0; i < f.size; ++i)
+            any = any || setting[static_cast<size_t>(f.offset + i)];
+        if (!any) {
+            error = QStringLiteral("%1: the value at offset %2 is no setting; a write makes it 0 or keeps the "
+                                   "device's own, so it cannot be changed")
+                        .arg(place)
+                        .arg(f.offset);
+            return false;
+        }
     }
     return true;
 }
 
 }  // namespace
 
-bool ParamSetFromJson(const QJsonObject& doc, int& idDev, SParamGroupSet& read, SParamGroupSet& edited,
-                      QString& error)
+bool ParamSetFromJson(const QJsonObject& doc, SParamFile& file, QString& error)
 {
-    idDev = doc.value(QStringLiteral("device")).toInt(0);
-    const int type = doc.value(QStringLiteral("type_dev")).toInt(0);
-    if (GetParamGroupsOfModel(type).empty()) {
-        error = QStringLiteral("\"type_dev\" is missing or not a model code 1..7");
+    file = SParamFile();
+    const QJsonValue device = doc.value(QStringLiteral("device"));
+    if (!device.isUndefined()) {
+        const auto id = WholeNumber(device);
+        if (!id || *id < 1 || *id > 0x7fffffff) {
+            error = QStringLiteral("device: must be a device id");
+            return false;
+        }
+        file.device = static_cast<int>(*id);
+    }
+    const QJsonValue serNum = doc.value(QStringLiteral("ser_num"));
+    if (!serNum.isUndefined() && !serNum.isString()) {
+        error = QStringLiteral("ser_num: must be a text");
         return false;
     }
-    read = SParamGroupSet();
-    read.type_dev = type;
-    edited = read;
-    const QJsonObject groups = doc.value(QStringLiteral("groups")).toObject();
+    file.serNum = serNum.toString();
+    const auto type = WholeNumber(doc.value(QStringLiteral("type_dev")));
+    if (!type || GetParamGroupsOfModel(static_cast<int>(*type)).empty()) {
+        error = QStringLiteral("type_dev: missing or not a model code 1..7");
+        return false;
+    }
+    const int model = static_cast<int>(*type);
+    file.read.type_dev = model;
+    file.edited.type_dev = model;
+    const QJsonValue groupsValue = doc.value(QStringLiteral("groups"));
+    if (!groupsValue.isObject()) {
+        error = QStringLiteral("groups: %1").arg(groupsValue.isUndefined()
+                                                     ? QStringLiteral("missing")
+                                                     : QStringLiteral("must be an object of groups by name"));
+        return false;
+    }
+    const QJsonObject groups = groupsValue.toObject();
     for (auto it = groups.begin(); it != groups.end(); ++it) {
+        const QString place = QStringLiteral("groups.") + it.key();
         const EParamGroup g = ParamGroupFromKey(it.key());
-        const SWireLayout* layout = GroupLayout(type, g);
-        if (g == PARAM_GROUP_COUNT || GetParamGroupSize(type, g) == 0 || !layout) {
-            error = QStringLiteral("group \"%1\" does not belong to %2").arg(it.key(), GetDevTypeName(type));
+        const SWireLayout* layout = GroupLayout(model, g);
+        if (g == PARAM_GROUP_COUNT || GetParamGroupSize(model, g) == 0 || !layout) {
+            error = QStringLiteral("%1: no group of %2").arg(place, GetDevTypeName(model));
+            return false;
+        }
+        if (!it.value().isObject()) {
+            error = place + QStringLiteral(": must be an object with \"hex\" and \"fields\"");
             return false;
         }
         const QJsonObject group = it.value().toObject();
         const QByteArray hex = group.value(QStringLiteral("hex")).toString().toLatin1();
         const QByteArray block = QByteArray::fromHex(hex);
-        if (block.size() != layout->size || block.toHex() != hex.toLower()) {
-            error = QStringLiteral("group %1: \"hex\" must hold %2 bytes").arg(it.key()).arg(layout->size);
+        if (!group.value(QStringLiteral("hex")).isString() || block.size() != layout->size
+            || block.toHex() != hex.toLower()) {
+            error = QStringLiteral("%1.hex: must hold the %2 bytes of the group in hex").arg(place).arg(layout->size);
             return false;
         }
         QByteArray changed = block;
-        if (!ApplyFields(group.value(QStringLiteral("fields")).toArray(), *layout, changed, it.key(), error))
+        if (!ApplyFields(group.value(QStringLiteral("fields")), *layout, changed, place, error)
+            || !CheckOnlySettingsChanged(model, g, *layout, block, changed, place, error))
             return false;
-        read.groups[g] = block;
-        edited.groups[g] = changed;
+        file.read.groups[g] = block;
+        file.edited.groups[g] = changed;
+    }
+    for (EParamGroup g : GetParamGroupsOfModel(model)) {
+        if (file.read.groups[g].isEmpty()) {
+            error = QStringLiteral("groups.%1: missing; the file must hold every group of %2")
+                        .arg(GetParamGroupKey(g), GetDevTypeName(model));
+            return false;
+        }
     }
     return true;
 }

@@ -1,9 +1,11 @@
 #include "paramprint.h"
 
 #include "device/modeltable.h"
+#include "device/paramranges.h"
 #include "device/rzkparam.h"
 #include "device/systemblock.h"
 #include "device/wireconv.h"
+#include "operations/paramgroupfields.h"
 
 #include <QJsonArray>
 
@@ -110,6 +112,66 @@ QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc)
             AppendWeekGrid(block, week, lines);
         else if (pages.empty())
             lines << QStringLiteral("  %1").arg(group.value(QStringLiteral("hex")).toString());
+    }
+    return lines;
+}
+
+namespace {
+
+QString HourText(uint8_t hour)
+{
+    return hour >= SYS_WEEK_NO_SWITCH ? QStringLiteral("==") : QStringLiteral("%1:00").arg(hour, 2, 10, QChar(u'0'));
+}
+
+QString FieldPlace(EParamGroup group, const QString& page, const QString& label)
+{
+    return page.isEmpty() ? QStringLiteral("%1, \"%2\"").arg(GetParamGroupKey(group), label)
+                          : QStringLiteral("%1, %2, \"%3\"").arg(GetParamGroupKey(group), page, label);
+}
+
+}  // namespace
+
+QStringList DescribeParamChanges(const SParamGroupSet& before, const SParamGroupSet& toWrite)
+{
+    QStringList lines;
+    const int type = toWrite.type_dev;
+    for (EParamGroup g : GetParamGroupsOfModel(type)) {
+        const QByteArray& now = toWrite.groups[g];
+        const QByteArray& was = before.groups[g];
+        if (!toWrite.marks[g] || now.size() != was.size())
+            continue;
+        const std::span<const uint8_t> a(ByteData(was), static_cast<size_t>(was.size()));
+        const std::span<const uint8_t> b(ByteData(now), static_cast<size_t>(now.size()));
+        const bool system = g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B;
+        const int kind = system ? static_cast<uint8_t>(was[SYSTEM_OFF_KIND]) : 0;
+        for (const SSysField& f : GetGroupPageFields(type, g)) {
+            const int32_t from = ReadFieldCode(f, a);
+            const int32_t to = ReadFieldCode(f, b);
+            if (from != to)
+                lines << QStringLiteral("%1: %2 → %3")
+                             .arg(FieldPlace(g, GetPageTitle(f.page), GetSysFieldLabel(f, kind)),
+                                  FormatPageFieldCode(type, f, from, kind), FormatPageFieldCode(type, f, to, kind));
+        }
+        const int week = GetGroupWeekOffset(type, g);
+        for (size_t i = 0; week >= 0 && i < WEEK_POINT_COUNT; ++i) {
+            const auto at = static_cast<size_t>(week) + 2 * i;
+            if (a[at] != b[at])
+                lines << QStringLiteral("%1: %2 → %3")
+                             .arg(FieldPlace(g, QStringLiteral("Недельная программа"), GetWeekSwitchLabel(i)),
+                                  HourText(a[at]), HourText(b[at]));
+        }
+    }
+    return lines;
+}
+
+QStringList DescribeParamFaults(const std::vector<SParamFieldFault>& faults)
+{
+    QStringList lines;
+    for (const SParamFieldFault& f : faults) {
+        QString value = f.shown;
+        if (f.shown != QString::number(f.raw))
+            value += QStringLiteral(" (%1 in the field)").arg(f.raw);
+        lines << QStringLiteral("%1: %2; allowed: %3").arg(FieldPlace(f.group, f.page, f.label), value, f.allowed);
     }
     return lines;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/paramcheck.h"
 #include "operations/paramgroups.h"
 
 #include <QJsonObject>
@@ -10,3 +11,9 @@
 // program as a grid of hours, the time the group was last written into the device. Groups
 // without page fields show their bytes in hex. `doc` is what ParamSetToJson made of `set`.
 QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc);
+
+// What a write of the marked groups of `toWrite` changes against `before`, one line per field
+// or switching time: "system_a, Контур, \"Режим работы\": АВТО → НОРМ".
+QStringList DescribeParamChanges(const SParamGroupSet& before, const SParamGroupSet& toWrite);
+// One line per field a write refuses: "loop, Контур, \"Режим работы\": 200; allowed: 0 \"СТОП\", …".
+QStringList DescribeParamFaults(const std::vector<SParamFieldFault>& faults);

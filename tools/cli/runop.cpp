@@ -11,7 +11,14 @@ int RunOperation(CCliEnv& env, COperation& op, QByteArray* received)
     {
         // Ctrl+C is the Cancel button: ignored while the modem dials or hangs up, ending the
         // operation once the worker stops, or bringing the busy message after 10 s.
-        CInterruptGuard guard([&frame] { frame.Cancel(); });
+        bool noted = false;
+        CInterruptGuard guard([&frame, &noted] {
+            if (frame.Cancel() == ECancelOutcome::Ignored && !noted) {
+                PrintErr(QStringLiteral("dks-rzk-cli: Ctrl+C is ignored while the modem dials or hangs up; "
+                                        "the operation goes on"));
+                noted = true;
+            }
+        });
         code = frame.Exec(op);
     }
     ShowOpResult(frame.GetLastErrorText(), &env.sink, code);
