@@ -1,61 +1,197 @@
-// A full-capacity hourly archive read (1920 records) against a loopback regulator that answers at
-// once. Reported as the ratio of wall time to the protocol's own floor: for every exchange the
-// silence of del_bytes_max that ends an answer plus the 50 ms pause after it (bytes on a loopback
-// TCP link take no measurable line time).
+// A full-capacity hourly archive read (1920 records) from the simulator, with answers ending at
+// their length and with the silence rule, side by side: over loopback TCP with del_bytes_max
+// 200 and over a pseudo-terminal paced at 115200 bit/s with del_bytes_max 300 (the values a new
+// network gets). For each: wall time, the ratio silence / early end, and the overhead per
+// exchange above the floor the protocol itself sets (the 50 ms pause after every exchange, the
+// answers' line time on the paced line, and with the silence rule del_bytes_max), and the
+// reading thread's processor time per exchange (on a busy machine the wall-clock overhead is
+// mostly waiting to be scheduled; the processor time is what the link itself costs).
+#include "device/deviceio_rzk.h"
 #include "device/modeltable.h"
-#include "device/rzktime.h"
-#include "support/devicelink.h"
+#include "device/paramtaskio.h"
+#include "link/channeliocom.h"
+#include "link/channeliotcpip.h"
+#include "link/channelparam.h"
+#include "link/mbframe.h"
+#include "link/operationcontext.h"
+#include "sim/simserver.h"
+#include "support/simregulator.h"
+
+#include "ownsettings.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
 
 namespace {
 
-constexpr uint16_t kDelBytesMax = 5;
+constexpr int kModel = DEV_RZK04M_32;
+constexpr unsigned kComPort = 240;
+constexpr uint32_t kBaud = 115200;
 
-void BM_ArchReadFullCapacity(benchmark::State& state)
+struct SLine
 {
-    const int type = DEV_RZK04M_32;
-    const unsigned capacity = GetArchCapacity(type);
-    dks_test::CDeviceLink link(type, ModBus::MODE_RTU, kDelBytesMax);
-    if (!link.IsOpen()) {
-        state.SkipWithError("no connection to the loopback regulator");
-        return;
-    }
-    const QDateTime clock(QDate(2025, 3, 10), QTime(12, 30));
-    uint8_t six[6];
-    _CLOCK_RZK::FromDateTime(clock).ToBytes(six);
-    link.reg.SetRegisters(GetRegArea(type, AREA_CLOCK).start, dks_test::Bytes(six, six + 6));
-    link.reg.SetRegisters(GetRegArea(type, AREA_LAST_ARCH).start, dks_test::Reg16(static_cast<uint16_t>(capacity - 1)));
+    bool pty = false;
+    uint16_t delBytesMax = 0;
+};
 
+struct SRead
+{
+    bool ok = false;
     double wallMs = 0;
-    double floorMs = 0;
-    unsigned records = 0;
-    for (auto _ : state) {
-        const size_t before = link.peer.RequestCount();
-        QByteArray out;
-        const auto start = std::chrono::steady_clock::now();
-        const int ok = link.io->ReadArchH(clock.addSecs(-3600), static_cast<uint16_t>(capacity), &out, &records, 0);
-        wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (!ok || records != capacity) {
-            state.SkipWithError("archive read failed");
-            return;
-        }
-        const size_t exchanges = link.peer.RequestCount() - before;
-        floorMs = static_cast<double>(exchanges) * (kDelBytesMax + CDeviceIO_RZK::PAUSE_AFTER_EXCHANGE_MS);
-        state.counters["exchanges"] = static_cast<double>(exchanges);
-    }
-    state.counters["records"] = records;
-    state.counters["wall_ms"] = wallMs;
-    state.counters["floor_ms"] = floorMs;
-    state.counters["wall_per_floor"] = floorMs > 0 ? wallMs / floorMs : 0;
+    unsigned exchanges = 0;
+    double answerBytes = 0;
+    double cpuMs = 0;  // of the reading thread
+};
+
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
-BENCHMARK(BM_ArchReadFullCapacity)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+dkssim::SSimConfig SimConfig(const SLine& line)
+{
+    dkssim::SSimConfig c;
+    c.tcp = !line.pty;
+    c.pty = line.pty;
+    c.baud = line.pty ? static_cast<int>(kBaud) : 0;
+    // Ten minutes past the hour: no hour boundary falls inside a read.
+    const std::time_t now = std::time(nullptr);
+    std::tm lt{};
+    localtime_r(&now, &lt);
+    c.clockStart = now - lt.tm_min * 60 - lt.tm_sec + 600;
+    c.devices.push_back(SimRegulator(kModel, 1, "BENCH1"));
+    return c;
+}
+
+std::unique_ptr<CChannelIOBase> Connect(const SLine& line, const dkssim::CRegulatorSim& sim, COperationContext& ctx,
+                                        std::unique_ptr<CChannelParamBase>& param)
+{
+    std::unique_ptr<CChannelIOBase> conn;
+    if (line.pty) {
+        QSettings settings(QStringLiteral("Xelbro-Tan"), QStringLiteral("DKS_RZK"));
+        settings.setValue(QStringLiteral("SerialPorts/COM%1").arg(kComPort), QString::fromStdString(sim.PtyPath()));
+        settings.sync();
+        auto p = std::make_unique<CChannelParamCOM>();
+        p->num_com = kComPort;
+        p->baud = kBaud;
+        p->del_answ = 1000;
+        p->del_bytes_max = line.delBytesMax;
+        param = std::move(p);
+        conn = std::make_unique<CChannelIOCOM>(&ctx, &ctx.RunningFlag());
+    } else {
+        auto p = std::make_unique<CChannelParamTCPIP>();
+        p->ip = QStringLiteral("127.0.0.1");
+        p->port = sim.TcpPort();
+        p->del_open = 6000;
+        p->del_answ = 500;
+        p->del_bytes_max = line.delBytesMax;
+        param = std::move(p);
+        conn = std::make_unique<CChannelIOTCPIP>(&ctx, &ctx.RunningFlag());
+    }
+    if (!conn->SetParam(*param) || !conn->Open())
+        return nullptr;
+    return conn;
+}
+
+// One whole archive read on a worker thread (the serial port works blocking only there).
+SRead ReadWholeArchive(const SLine& line, const dkssim::CRegulatorSim& sim, bool earlyEnd)
+{
+    SRead result;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        COperationContext ctx;
+        std::unique_ptr<CChannelParamBase> param;
+        auto conn = Connect(line, sim, ctx, param);
+        if (!conn)
+            return;
+        conn->SetAnswerEndsAtLength(earlyEnd);
+        conn->SetTrafficObserver([&](bool sent, const uint8_t*, unsigned count) {
+            if (!sent)
+                result.answerBytes += count;
+        });
+        CParamTaskIO task;
+        task.num_net = 1;
+        task.modbus_mode = ModBus::MODE_RTU;
+        task.type_dev = kModel;
+        task.param = std::move(param);
+        CDeviceIO_RZK device(&ctx, task, conn.get(), kModel);
+        QDateTime clock;
+        if (!device.ReadTimeDev(clock))
+            return;
+        QDateTime end = clock.addSecs(-3600);
+        end.setTime(QTime(end.time().hour(), 0));
+        const unsigned capacity = GetArchCapacity(kModel);
+        QByteArray out;
+        unsigned records = 0;
+        const unsigned before = sim.RequestCount();
+        result.answerBytes = 0;
+        const double cpu0 = ThreadCpuMs();
+        const auto start = std::chrono::steady_clock::now();
+        const int ok = device.ReadArchH(end, static_cast<uint16_t>(capacity), &out, &records, 0);
+        result.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        result.cpuMs = ThreadCpuMs() - cpu0;
+        result.exchanges = sim.RequestCount() - before;
+        result.ok = ok && records == capacity;
+        conn->Close(false);
+    }));
+    worker->start();
+    worker->wait();
+    return result;
+}
+
+void BM_ArchiveRead(benchmark::State& state, SLine line)
+{
+    dkssim::CRegulatorSim sim;
+    std::string error;
+    if (!sim.Start(SimConfig(line), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SRead early, silence;
+    for (auto _ : state) {
+        early = ReadWholeArchive(line, sim, true);
+        silence = ReadWholeArchive(line, sim, false);
+    }
+    if (!early.ok || !silence.ok) {
+        state.SkipWithError("archive read failed");
+        return;
+    }
+    // The floor: the pause after each exchange, and on the paced line the answers' bytes at
+    // ten bits each; the silence rule adds del_bytes_max to every exchange.
+    const double lineMs = line.pty ? early.answerBytes * 10.0 * 1000.0 / kBaud : 0.0;
+    const double n = early.exchanges;
+    const double floorEarly = n * CDeviceIO_RZK::PAUSE_AFTER_EXCHANGE_MS + lineMs;
+    const double floorSilence = floorEarly + n * line.delBytesMax;
+    state.counters["exchanges"] = n;
+    state.counters["early_s"] = early.wallMs / 1000.0;
+    state.counters["silence_s"] = silence.wallMs / 1000.0;
+    state.counters["silence_per_early"] = silence.wallMs / early.wallMs;
+    state.counters["early_overhead_ms_per_exchange"] = (early.wallMs - floorEarly) / n;
+    state.counters["silence_overhead_ms_per_exchange"] = (silence.wallMs - floorSilence) / n;
+    // What our side spends on the processor per exchange, whatever else the machine runs.
+    state.counters["early_cpu_ms_per_exchange"] = early.cpuMs / n;
+    state.counters["silence_cpu_ms_per_exchange"] = silence.cpuMs / n;
+}
+
+BENCHMARK_CAPTURE(BM_ArchiveRead, Tcp_del_bytes_max_200, SLine{false, 200})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ArchiveRead, Pty_115200_del_bytes_max_300, SLine{true, 300})
+    ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksWithOwnSettings(argc, argv);
+}

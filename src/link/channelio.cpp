@@ -118,13 +118,16 @@ CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
 
 void CChannelIOBase::DiscardInput()
 {
-    if (!m_open || !CanProceed())
-        return;
-    const int waiting = GetRxCount();
-    if (waiting <= 0)
-        return;
-    QByteArray stray(waiting, Qt::Uninitialized);
-    Read(reinterpret_cast<uint8_t*>(stray.data()), static_cast<unsigned>(waiting));
+    // A few rounds take what has arrived; a line that keeps sending is not waited out.
+    constexpr int MAX_ROUNDS = 8;
+    for (int round = 0; round < MAX_ROUNDS && m_open && CanProceed(); ++round) {
+        const int waiting = GetRxCount();
+        if (waiting <= 0)
+            return;
+        QByteArray stray(waiting, Qt::Uninitialized);
+        if (!Read(reinterpret_cast<uint8_t*>(stray.data()), static_cast<unsigned>(waiting)))
+            return;
+    }
 }
 
 uint32_t CChannelIOBase::SetDelAnsw(uint32_t delAnsw)

@@ -53,35 +53,27 @@ unsigned CChannelIOCOM::CharTimeMs(uint32_t baud)
 
 void CChannelIOCOM::ReportSerialError(const CSerialException& e)
 {
-    switch (e.Code()) {
-    case CSerialException::ERROR_FILE_NOT_FOUND:
-        ReportError(QStringLiteral("Указанный порт COM%1 не найден").arg(num_com));
-        break;
-    case CSerialException::ERROR_ACCESS_DENIED:
-        ReportError(QStringLiteral("Отказано в доступе.\nПорт COM%1 занят другой программой...")
-                        .arg(num_com));
-        break;
-    case CSerialException::ERROR_DEVICE_NOT_CONNECTED:
-        ReportError(QStringLiteral("Порт COM%1 недоступен: устройство отключено от компьютера.")
-                        .arg(num_com));
-        break;
-    case CSerialException::ERROR_BUSY:
-        ReportError(QStringLiteral("Порт COM%1 уже открыт.").arg(num_com));
-        break;
-    case CSerialException::ERROR_READ_FAULT:
-        ReportError(QStringLiteral("Ошибка чтения из порта COM%1.").arg(num_com));
-        break;
-    case CSerialException::ERROR_WRITE_FAULT:
-        ReportError(QStringLiteral("Ошибка записи в порт COM%1.").arg(num_com));
-        break;
-    case CSerialException::ERROR_NOT_SUPPORTED:
-        ReportError(QStringLiteral("Порт COM%1 не поддерживает заданные параметры обмена.")
-                        .arg(num_com));
-        break;
-    default:
-        ReportError(e.GetErrorMessage());
-        break;
+    // %1 is the port number; other failures keep the system's own text.
+    static const struct
+    {
+        int code;
+        const char* text;
+    } texts[] = {
+        {CSerialException::ERROR_FILE_NOT_FOUND, "Указанный порт COM%1 не найден"},
+        {CSerialException::ERROR_ACCESS_DENIED, "Отказано в доступе.\nПорт COM%1 занят другой программой..."},
+        {CSerialException::ERROR_DEVICE_NOT_CONNECTED, "Порт COM%1 недоступен: устройство отключено от компьютера."},
+        {CSerialException::ERROR_BUSY, "Порт COM%1 уже открыт."},
+        {CSerialException::ERROR_READ_FAULT, "Ошибка чтения из порта COM%1."},
+        {CSerialException::ERROR_WRITE_FAULT, "Ошибка записи в порт COM%1."},
+        {CSerialException::ERROR_NOT_SUPPORTED, "Порт COM%1 не поддерживает заданные параметры обмена."},
+    };
+    for (const auto& t : texts) {
+        if (t.code == e.Code()) {
+            ReportError(QString::fromUtf8(t.text).arg(num_com));
+            return;
+        }
     }
+    ReportError(e.GetErrorMessage());
 }
 
 int CChannelIOCOM::OpenPort()

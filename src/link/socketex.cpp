@@ -72,58 +72,38 @@ QString SocketErrorText(int error, const QString& platformText)
 {
     if (error == 0)
         return {};
-    QString meaning;
-    switch (error) {
-    case SOCKERR_INTERRUPTED:
-    case SOCKERR_TIMED_OUT:
-        meaning = QStringLiteral("Установленное время соединения истекло.");
-        break;
-    case SOCKERR_INVALID_ARG:
-        meaning = QStringLiteral("Недействительный аргумент. Возможно был указан недопустимый "
-                                 "IP адрес или имя сервера.");
-        break;
-    case SOCKERR_ABORTED:
-        meaning = QStringLiteral("Преждевременный разрыв соединения.");
-        break;
-    case SOCKERR_REFUSED:
-        meaning = QStringLiteral("Соединение не удалось установить, поскольку целевое "
-                                 "устройство отказалось от него.");
-        break;
-    case SOCKERR_ACCESS:
-        meaning = QStringLiteral("Отказано в доступе к сети.");
-        break;
-    case SOCKERR_ADDR_IN_USE:
-        meaning = QStringLiteral("Адрес уже используется другой программой.");
-        break;
-    case SOCKERR_ADDR_NOT_AVAIL:
-        meaning = QStringLiteral("Требуемый адрес недоступен на этом компьютере.");
-        break;
-    case SOCKERR_NET_UNREACH:
-        meaning = QStringLiteral("Сеть недоступна. Проверьте подключение к сети.");
-        break;
-    case SOCKERR_NO_BUFFERS:
-        meaning = QStringLiteral("Недостаточно памяти для обмена по сети.");
-        break;
-    case SOCKERR_NOT_CONNECTED:
-        meaning = QStringLiteral("Соединение не установлено.");
-        break;
-    case SOCKERR_HOST_DOWN:
-        meaning = QStringLiteral("Узел сети не отвечает.");
-        break;
-    case SOCKERR_HOST_UNREACH:
-        meaning = QStringLiteral("Узел сети недоступен.");
-        break;
-    case SOCKERR_NAME_SERVER_SILENT:
-        meaning = QStringLiteral("Сервер имён не ответил. Проверьте подключение к сети или "
-                                 "укажите IP адрес.");
-        break;
-    case SOCKERR_NAME_SERVER_FAILED:
-        meaning = QStringLiteral("Сервер имён не смог найти адрес. Проверьте имя сервера или "
-                                 "укажите IP адрес.");
-        break;
-    default:
-        meaning = platformText;
-        break;
+    static const struct
+    {
+        int error;
+        const char* meaning;
+    } meanings[] = {
+        {SOCKERR_INTERRUPTED, "Установленное время соединения истекло."},
+        {SOCKERR_TIMED_OUT, "Установленное время соединения истекло."},
+        {SOCKERR_INVALID_ARG,
+         "Недействительный аргумент. Возможно был указан недопустимый IP адрес или имя сервера."},
+        {SOCKERR_ABORTED, "Преждевременный разрыв соединения."},
+        {SOCKERR_REFUSED,
+         "Соединение не удалось установить, поскольку целевое устройство отказалось от него."},
+        // Our own words for the other common failures.
+        {SOCKERR_ACCESS, "Отказано в доступе к сети."},
+        {SOCKERR_ADDR_IN_USE, "Адрес уже используется другой программой."},
+        {SOCKERR_ADDR_NOT_AVAIL, "Требуемый адрес недоступен на этом компьютере."},
+        {SOCKERR_NET_UNREACH, "Сеть недоступна. Проверьте подключение к сети."},
+        {SOCKERR_NO_BUFFERS, "Недостаточно памяти для обмена по сети."},
+        {SOCKERR_NOT_CONNECTED, "Соединение не установлено."},
+        {SOCKERR_HOST_DOWN, "Узел сети не отвечает."},
+        {SOCKERR_HOST_UNREACH, "Узел сети недоступен."},
+        {SOCKERR_NAME_SERVER_SILENT,
+         "Сервер имён не ответил. Проверьте подключение к сети или укажите IP адрес."},
+        {SOCKERR_NAME_SERVER_FAILED,
+         "Сервер имён не смог найти адрес. Проверьте имя сервера или укажите IP адрес."},
+    };
+    QString meaning = platformText;
+    for (const auto& m : meanings) {
+        if (m.error == error) {
+            meaning = QString::fromUtf8(m.meaning);
+            break;
+        }
     }
     QString text = QStringLiteral("# %1").arg(error);
     if (!meaning.isEmpty())
@@ -247,12 +227,18 @@ bool CSocketEx::ReadableCount(unsigned& count)
         SetError(SOCKERR_NOT_CONNECTED);
         return false;
     }
+    // Bytes already taken in answer at once; the system is asked only when none are left
+    // (an answer is collected byte by byte, and this keeps that to one call per arrival).
+    if (m_rxAt < m_rx.size()) {
+        count = static_cast<unsigned>(m_rx.size() - m_rxAt);
+        return true;
+    }
     int waiting = 0;
     if (::ioctl(m_fd, FIONREAD, &waiting) != 0) {
         TakeErrno(errno);
         return false;
     }
-    count = static_cast<unsigned>(m_rx.size() - m_rxAt) + (waiting > 0 ? static_cast<unsigned>(waiting) : 0);
+    count = waiting > 0 ? static_cast<unsigned>(waiting) : 0;
     if (count == 0 && m_rxError != 0) {
         SetError(m_rxError);
         return false;

@@ -60,8 +60,9 @@ public:
                  const std::atomic<int>* running, const CWakeEvent* wake = nullptr,
                  int stepMs = 10);
     bool IsConnected() const;
-    // Bytes buffered or waiting in the system; false on a socket error, and once the
-    // buffer is empty, when the peer has closed the connection.
+    // Bytes waiting: those taken into the buffer, or when it is empty those the system holds;
+    // false on a socket error, and once the buffer is empty, when the peer has closed the
+    // connection.
     bool ReadableCount(unsigned& count);
     // Waits up to ms for input or the wake event (fd, or -1) and takes in what came.
     void WaitReadable(int ms, int wakeFd = -1);

@@ -315,8 +315,11 @@ TEST_F(CliOnTcp, NoEarlyEndWaitsForSilenceAsAConverterNeeds)
     StartSim(config);
     MakeDb();
     // Ended at its length the answer is whole; ended by silence the stray bytes spoil it.
-    const auto early = cli.Run({QStringLiteral("read"), QStringLiteral("current"), dev[3]});
-    EXPECT_EQ(early.exitCode, 0) << early.err.toStdString();
+    // (A run of the whole suite with the early end forced off has no early end to show.)
+    if (qgetenv("DKS_RZK_ANSWER_ENDS_AT_LENGTH") != "0") {
+        const auto early = cli.Run({QStringLiteral("read"), QStringLiteral("current"), dev[3]});
+        EXPECT_EQ(early.exitCode, 0) << early.err.toStdString();
+    }
     for (const QStringList& args :
          {QStringList{QStringLiteral("--no-early-end"), QStringLiteral("read"), QStringLiteral("current"), dev[3]},
           QStringList{QStringLiteral("read"), QStringLiteral("current"), dev[3], QStringLiteral("--no-early-end")}}) {

@@ -179,6 +179,24 @@ TEST_P(AnswerEndTest, StrayBytesArrivingAfterTheEarlyEndAreDroppedBeforeTheNextR
     }
 }
 
+TEST_P(AnswerEndTest, WithTheEarlyEndOffAnAnswerStillWaitsOutTheSilence)
+{
+    // The long inter-byte timeout of Open (300 ms) follows every answer by silence; ended at
+    // its length, an answer sent at once is back long before that.
+    for (bool earlyEnd : {false, true}) {
+        SCOPED_TRACE(earlyEnd ? "early end" : "silence");
+        Open(MODE_RTU, earlyEnd);
+        peer->Queue(PeerReply::Send(RtuFrame(HexBytes("01 03 02 00 01"))));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exchange(MODE_RTU), "02 00 01");
+        if (earlyEnd)
+            EXPECT_LT(MsSince(start), 300);
+        else
+            EXPECT_GE(MsSince(start), 300);
+        conn->Close(false);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Link, AnswerEndTest, testing::Values(ETransport::Tcp, ETransport::Pty), TransportName);
 
 }  // namespace

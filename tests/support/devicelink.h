@@ -66,6 +66,9 @@ public:
         io.reset();
         if (m_conn)
             m_conn->Close(false);
+        // A cancelled exchange returns at once, maybe while the peer is still answering with
+        // hooks that use this object: let it finish before its parts go.
+        peer.SettledRequestCount(2000);
     }
     CDeviceLink(const CDeviceLink&) = delete;
     CDeviceLink& operator=(const CDeviceLink&) = delete;
