@@ -107,12 +107,24 @@ CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
                 return EReceiveEnd::Failed;
             return bytes.isEmpty() ? EReceiveEnd::Nothing : EReceiveEnd::Silence;
         }
-        uint8_t byte = 0;
-        if (!Read(&byte, 1))
+        // Everything that has arrived is taken in one read; a complete answer ends at its
+        // last byte, and what came behind it is left out as stray input.
+        const int start = static_cast<int>(bytes.size());
+        const int count = std::max(1, GetRxCount());
+        bytes.resize(start + count);
+        if (!Read(reinterpret_cast<uint8_t*>(bytes.data()) + start, static_cast<unsigned>(count))) {
+            bytes.truncate(start);
             return EReceiveEnd::Failed;
-        bytes.append(static_cast<char>(byte));
-        if (endAtLength && complete(bytes))
-            return EReceiveEnd::Complete;
+        }
+        if (!endAtLength)
+            continue;
+        for (int size = start + 1; size <= start + count; ++size) {
+            const QByteArray prefix = QByteArray::fromRawData(bytes.constData(), size);
+            if (complete(prefix)) {
+                bytes.truncate(size);
+                return EReceiveEnd::Complete;
+            }
+        }
     }
 }
 
