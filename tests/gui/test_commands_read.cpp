@@ -6,6 +6,8 @@
 #include "dialogs/dlgctrlflap.h"
 #include "dialogs/dlgservop.h"
 #include "operations/devicecommands.h"
+#include "operations/readresults.h"
+#include "documents/dksrzkviewbase.h"
 #include "widgets/editreal.h"
 
 #include <QComboBox>
@@ -92,6 +94,26 @@ TEST_F(ReadCommands, ParametersOfEveryModelReachTheDocumentAndModelsOneAndSixAre
         EXPECT_TRUE(doc->GetParamGroups().IsComplete());
         EXPECT_FALSE(doc->GetParamGroups().AnyMarked());
         EXPECT_EQ(paramHints, 1);
+    }
+}
+
+TEST_F(ReadCommands, ArchiveOfEveryModelReachesItsPageAndTheDatabase)
+{
+    for (int model = 1; model <= 7; ++model) {
+        SCOPED_TRACE(model);
+        CDKSRZKDocBase* doc = OpenDocument(model, devices[model], QStringLiteral("Прибор %1").arg(model));
+        CDKSRZKViewBase* view = frame->ActiveView();
+        ASSERT_NE(view, nullptr);
+        view->SetActivePage(2);
+        ASSERT_TRUE(Trigger(ID_BUTTON_READ_ARCH_H));
+        EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+        ASSERT_TRUE(doc->IsArchPresent());
+        EXPECT_EQ(doc->GetArchH().GetCount(), 48u) << "the simulator holds two days";
+        EXPECT_EQ(doc->GetArchH().GetKind(), GetArchRecordKind(model));
+        EXPECT_EQ(view->GetActivePage(), 1);
+        QDateTime first;
+        QDateTime last;
+        EXPECT_TRUE(frame->Database().GetArchHRange(model, devices[model], first, last));
     }
 }
 
