@@ -4,7 +4,7 @@
 
 namespace {
 
-std::vector<CommandSpec> BuildTable()
+std::vector<CommandEntry> BuildTable()
 {
     using R = CommandRule;
     return {
@@ -95,17 +95,17 @@ std::vector<CommandSpec> BuildTable()
 
 } // namespace
 
-const std::vector<CommandSpec>& MainCommandTable()
+const std::vector<CommandEntry>& MainCommandTable()
 {
-    static const std::vector<CommandSpec> table = BuildTable();
+    static const std::vector<CommandEntry> table = BuildTable();
     return table;
 }
 
-const CommandSpec* FindCommandSpec(int id)
+const CommandEntry* FindCommandSpec(int id)
 {
-    for (const CommandSpec& spec : MainCommandTable())
-        if (spec.id == id)
-            return &spec;
+    for (const CommandEntry& entry : MainCommandTable())
+        if (entry.id == id)
+            return &entry;
     return nullptr;
 }
 

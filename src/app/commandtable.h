@@ -27,7 +27,7 @@ struct CommandState
     int deviceCount = 0;
 };
 
-struct CommandSpec
+struct CommandEntry
 {
     int id = 0;
     QString caption;   // ribbon and menu text
@@ -37,8 +37,8 @@ struct CommandSpec
 };
 
 // Every command of the main window with its texts and enabling rule.
-const std::vector<CommandSpec>& MainCommandTable();
-const CommandSpec* FindCommandSpec(int id);
+const std::vector<CommandEntry>& MainCommandTable();
+const CommandEntry* FindCommandSpec(int id);
 
 // The rule alone; a command that needs a handler is enabled only while one is bound as well.
 bool IsCommandEnabled(CommandRule rule, const CommandState& state);

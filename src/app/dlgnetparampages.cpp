@@ -74,17 +74,17 @@ QLineEdit* CPageNetParam::AddEdit(const QString& label, const QString& name, int
     return edit;
 }
 
-CPageSerialParam::CPageSerialParam(const Spec& spec, QWidget* parent)
-    : CPageNetParam(parent), m_stopBits(nullptr), m_spec(spec), m_port(AddPortList(QStringLiteral("listPort")))
+CPageSerialParam::CPageSerialParam(const SLayout& layout, QWidget* parent)
+    : CPageNetParam(parent), m_stopBits(nullptr), m_layout(layout), m_port(AddPortList(QStringLiteral("listPort")))
 {
     QStringList bauds;
-    for (const uint32_t baud : m_spec.bauds)
+    for (const uint32_t baud : m_layout.bauds)
         bauds << QString::number(baud);
     m_baud = AddList(QStringLiteral("Скорость обмена"), QStringLiteral("listBaud"), bauds);
     m_parity = AddList(QStringLiteral("Вид паритета"), QStringLiteral("listParity"),
                        {QStringLiteral("Нет"), QStringLiteral("Нечет"), QStringLiteral("Чет")});
-    m_stopBits = AddList(QStringLiteral("Число стоповых бит"), QStringLiteral("listStopBits"), m_spec.stopBits);
-    m_delAnsw = AddEdit(QStringLiteral("Время ожидания ответа, мс"), QStringLiteral("editDelAnsw"), m_spec.delAnswLength);
+    m_stopBits = AddList(QStringLiteral("Число стоповых бит"), QStringLiteral("listStopBits"), m_layout.stopBits);
+    m_delAnsw = AddEdit(QStringLiteral("Время ожидания ответа, мс"), QStringLiteral("editDelAnsw"), m_layout.delAnswLength);
     m_delBytesMax = AddEdit(QStringLiteral("Интервал между байтами, мс"), QStringLiteral("editDelBytesMax"), 5);
 }
 
@@ -92,9 +92,9 @@ void CPageSerialParam::LoadSerial(const CChannelParamCOM& com)
 {
     m_delAnsw->setText(QString::number(com.del_answ));
     m_delBytesMax->setText(QString::number(com.del_bytes_max));
-    const auto baud = std::find(m_spec.bauds.begin(), m_spec.bauds.end(), com.baud);
-    m_baud->setCurrentIndex(baud == m_spec.bauds.end() ? m_spec.baudOther
-                                                       : static_cast<int>(std::distance(m_spec.bauds.begin(), baud)));
+    const auto baud = std::find(m_layout.bauds.begin(), m_layout.bauds.end(), com.baud);
+    m_baud->setCurrentIndex(baud == m_layout.bauds.end() ? m_layout.baudOther
+                                                       : static_cast<int>(std::distance(m_layout.bauds.begin(), baud)));
     m_parity->setCurrentIndex(std::min<int>(com.paritet, 2));
     m_port->SelectPort(com.num_com);
 }
@@ -102,7 +102,7 @@ void CPageSerialParam::LoadSerial(const CChannelParamCOM& com)
 void CPageSerialParam::StoreSerial(CChannelParamCOM& com) const
 {
     com.num_com = static_cast<uint8_t>(m_port->GetSelPortNum());
-    com.baud = m_spec.bauds[static_cast<std::size_t>(std::max(m_baud->currentIndex(), 0))];
+    com.baud = m_layout.bauds[static_cast<std::size_t>(std::max(m_baud->currentIndex(), 0))];
     com.paritet = static_cast<uint8_t>(std::max(m_parity->currentIndex(), 0));
     com.del_answ = EditValue<uint32_t>(m_delAnsw);
     com.del_bytes_max = EditValue<uint16_t>(m_delBytesMax);
@@ -110,7 +110,7 @@ void CPageSerialParam::StoreSerial(CChannelParamCOM& com) const
 
 bool CPageSerialParam::IsSerialComplete() const
 {
-    return m_port->count() > 0 && m_port->GetSelPortNum() != 0 && InRange(m_delAnsw, m_spec.delAnswMax)
+    return m_port->count() > 0 && m_port->GetSelPortNum() != 0 && InRange(m_delAnsw, m_layout.delAnswMax)
         && InRange(m_delBytesMax, MAX_DELAY);
 }
 

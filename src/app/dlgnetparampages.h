@@ -49,7 +49,7 @@ public:
 protected:
     // What differs between the two pages: the speeds offered (and the one shown for any other
     // stored speed), the stop bit texts, and the answer timeout's length and maximum.
-    struct Spec
+    struct SLayout
     {
         std::vector<uint32_t> bauds;
         int baudOther;
@@ -57,7 +57,7 @@ protected:
         int delAnswLength;
         qlonglong delAnswMax;
     };
-    CPageSerialParam(const Spec& spec, QWidget* parent);
+    CPageSerialParam(const SLayout& layout, QWidget* parent);
 
     // The serial group without the stop bits, which each page maps its own way.
     void LoadSerial(const CChannelParamCOM& com);
@@ -67,7 +67,7 @@ protected:
     QComboBox* m_stopBits;
 
 private:
-    Spec m_spec;
+    SLayout m_layout;
     CComboBoxCOMports* m_port;
     QComboBox* m_baud;
     QComboBox* m_parity;

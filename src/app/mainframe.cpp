@@ -135,19 +135,19 @@ void CMainFrame::ReadFolders()
 
 void CMainFrame::CreateActions()
 {
-    for (const CommandSpec& spec : MainCommandTable()) {
-        auto* action = new QAction(CommandIcon(spec.id), spec.caption, this);
-        action->setData(spec.id);
-        action->setCheckable(spec.checkable);
-        const int newline = spec.prompt.indexOf(QLatin1Char('\n'));
-        action->setStatusTip(newline >= 0 ? spec.prompt.left(newline) : spec.prompt);
-        action->setToolTip(newline >= 0 ? spec.prompt.mid(newline + 1) : spec.caption);
-        connect(action, &QAction::triggered, this, [this, id = spec.id] {
+    for (const CommandEntry& entry : MainCommandTable()) {
+        auto* action = new QAction(CommandIcon(entry.id), entry.caption, this);
+        action->setData(entry.id);
+        action->setCheckable(entry.checkable);
+        const int newline = entry.prompt.indexOf(QLatin1Char('\n'));
+        action->setStatusTip(newline >= 0 ? entry.prompt.left(newline) : entry.prompt);
+        action->setToolTip(newline >= 0 ? entry.prompt.mid(newline + 1) : entry.caption);
+        connect(action, &QAction::triggered, this, [this, id = entry.id] {
             const auto handler = m_handlers.find(id);
             if (handler != m_handlers.end() && Action(id)->isEnabled())
                 handler->second();
         });
-        m_actions[spec.id] = action;
+        m_actions[entry.id] = action;
         addAction(action);
     }
     Action(ID_BUTTON_READ_CUR)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
@@ -196,9 +196,9 @@ CommandState CMainFrame::GatherCommandState() const
 void CMainFrame::UpdateCommandStates()
 {
     const CommandState state = GatherCommandState();
-    for (const CommandSpec& spec : MainCommandTable()) {
-        QAction* action = Action(spec.id);
-        action->setEnabled(IsCommandEnabled(spec.rule, state) && IsCommandBound(spec.id));
+    for (const CommandEntry& entry : MainCommandTable()) {
+        QAction* action = Action(entry.id);
+        action->setEnabled(IsCommandEnabled(entry.rule, state) && IsCommandBound(entry.id));
     }
     if (m_treeDock)
         Action(ID_VIEW_TREEOBJCTRL)->setChecked(m_treeDock->isVisible());

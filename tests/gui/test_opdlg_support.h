@@ -1,5 +1,6 @@
 #pragma once
 
+#include "operations/recordingsink.h"
 #include "storage/messagesink.h"
 
 #include <QAbstractButton>
@@ -13,30 +14,8 @@
 // Helpers of the operation dialog tests.
 namespace OpDlgTest {
 
-// A message sink that keeps what it was asked to show; `onShow` runs while the box is "up".
-class CRecordingSink : public IMessageSink
-{
-public:
-    struct SMessage
-    {
-        QString text;
-        QString caption;
-        bool error;
-    };
-    void ShowError(const QString& text, const QString& caption) override { Record(text, caption, true); }
-    void ShowInfo(const QString& text, const QString& caption) override { Record(text, caption, false); }
-
-    std::vector<SMessage> messages;
-    std::function<void()> onShow;
-
-private:
-    void Record(const QString& text, const QString& caption, bool error)
-    {
-        if (onShow)
-            onShow();
-        messages.push_back({text, caption, error});
-    }
-};
+// The operation tests' message sink, shared with these tests.
+using ::CRecordingSink;
 
 // Runs `action` on the UI thread (inside whatever modal loop runs then) as soon as `cond`
 // holds; gives up silently after the deadline, which the test's own checks then show.
