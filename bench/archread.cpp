@@ -5,7 +5,8 @@
 // exchange above the floor the protocol itself sets (the 50 ms pause after every exchange, the
 // answers' line time on the paced line, and with the silence rule del_bytes_max), and the
 // reading thread's processor time per exchange (on a busy machine the wall-clock overhead is
-// mostly waiting to be scheduled; the processor time is what the link itself costs).
+// mostly waiting to be scheduled; the processor time is what the link itself costs). The
+// median exchange's overhead is given beside the mean, which a few held-up exchanges move.
 #include "device/deviceio_rzk.h"
 #include "device/modeltable.h"
 #include "device/paramtaskio.h"
@@ -27,10 +28,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -51,6 +54,9 @@ struct SRead
     unsigned exchanges = 0;
     double answerBytes = 0;
     double cpuMs = 0;  // of the reading thread
+    // Each exchange as the link saw it: when its request went out and the answer bytes it got.
+    std::vector<double> requestAtMs;
+    std::vector<unsigned> answerBytesOf;
 };
 
 double ThreadCpuMs()
@@ -117,8 +123,16 @@ SRead ReadWholeArchive(const SLine& line, const dkssim::CRegulatorSim& sim, bool
             return;
         conn->SetAnswerEndsAtLength(earlyEnd);
         conn->SetTrafficObserver([&](bool sent, const uint8_t*, unsigned count) {
-            if (!sent)
-                result.answerBytes += count;
+            if (sent) {
+                result.requestAtMs.push_back(
+                    std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch())
+                        .count());
+                result.answerBytesOf.push_back(0);
+                return;
+            }
+            result.answerBytes += count;
+            if (!result.answerBytesOf.empty())
+                result.answerBytesOf.back() += count;
         });
         CParamTaskIO task;
         task.num_net = 1;
@@ -136,6 +150,8 @@ SRead ReadWholeArchive(const SLine& line, const dkssim::CRegulatorSim& sim, bool
         unsigned records = 0;
         const unsigned before = sim.RequestCount();
         result.answerBytes = 0;
+        result.requestAtMs.clear();
+        result.answerBytesOf.clear();
         const double cpu0 = ThreadCpuMs();
         const auto start = std::chrono::steady_clock::now();
         const int ok = device.ReadArchH(end, static_cast<uint16_t>(capacity), &out, &records, 0);
@@ -148,6 +164,27 @@ SRead ReadWholeArchive(const SLine& line, const dkssim::CRegulatorSim& sim, bool
     worker->start();
     worker->wait();
     return result;
+}
+
+double LineMs(const SLine& line, double bytes)
+{
+    return line.pty ? bytes * 10.0 * 1000.0 / kBaud : 0.0;
+}
+
+// The median of the exchanges' overheads: from one request to the next, less the pause, the
+// answer's line time and (silence rule) del_bytes_max. Unlike the mean it does not move when
+// the machine holds the reader up now and then.
+double MedianOverheadMs(const SLine& line, const SRead& read, double extraFloorMs)
+{
+    std::vector<double> overheads;
+    for (size_t k = 0; k + 1 < read.requestAtMs.size(); ++k)
+        overheads.push_back(read.requestAtMs[k + 1] - read.requestAtMs[k] - CDeviceIO_RZK::PAUSE_AFTER_EXCHANGE_MS -
+                            LineMs(line, read.answerBytesOf[k]) - extraFloorMs);
+    if (overheads.empty())
+        return 0;
+    const auto middle = overheads.begin() + static_cast<long>(overheads.size() / 2);
+    std::nth_element(overheads.begin(), middle, overheads.end());
+    return *middle;
 }
 
 void BM_ArchiveRead(benchmark::State& state, SLine line)
@@ -169,7 +206,7 @@ void BM_ArchiveRead(benchmark::State& state, SLine line)
     }
     // The floor: the pause after each exchange, and on the paced line the answers' bytes at
     // ten bits each; the silence rule adds del_bytes_max to every exchange.
-    const double lineMs = line.pty ? early.answerBytes * 10.0 * 1000.0 / kBaud : 0.0;
+    const double lineMs = LineMs(line, early.answerBytes);
     const double n = early.exchanges;
     const double floorEarly = n * CDeviceIO_RZK::PAUSE_AFTER_EXCHANGE_MS + lineMs;
     const double floorSilence = floorEarly + n * line.delBytesMax;
@@ -179,6 +216,8 @@ void BM_ArchiveRead(benchmark::State& state, SLine line)
     state.counters["silence_per_early"] = silence.wallMs / early.wallMs;
     state.counters["early_overhead_ms_per_exchange"] = (early.wallMs - floorEarly) / n;
     state.counters["silence_overhead_ms_per_exchange"] = (silence.wallMs - floorSilence) / n;
+    state.counters["early_median_overhead_ms"] = MedianOverheadMs(line, early, 0);
+    state.counters["silence_median_overhead_ms"] = MedianOverheadMs(line, silence, line.delBytesMax);
     // What our side spends on the processor per exchange, whatever else the machine runs.
     state.counters["early_cpu_ms_per_exchange"] = early.cpuMs / n;
     state.counters["silence_cpu_ms_per_exchange"] = silence.cpuMs / n;

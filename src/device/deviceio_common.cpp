@@ -5,13 +5,43 @@
 #include "link/mbframe.h"
 #include "link/operationcontext.h"
 
-#include <QThread>
+#include <sys/prctl.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+namespace {
+
+// A timed wake-up comes 0.05–0.2 ms late (timer slack and scheduling, more in a virtual
+// machine). The pause sleeps until this much before it ends and watches the clock for the rest,
+// so the next request goes out when the pause is over: at most 0.5 % of a core while reading.
+constexpr auto WAKE_EARLY = std::chrono::microseconds(250);
+
+// Sleeps until `until` with the thread's timer slack at its least; the slack is put back
+// afterwards.
+void SleepUntil(std::chrono::steady_clock::time_point until)
+{
+    const auto wake = until - WAKE_EARLY;
+    const auto sinceEpoch = std::chrono::duration_cast<std::chrono::nanoseconds>(wake.time_since_epoch()).count();
+    const timespec at{static_cast<time_t>(sinceEpoch / 1000000000), static_cast<long>(sinceEpoch % 1000000000)};
+    const int slack = prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0);
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
+    // steady_clock is CLOCK_MONOTONIC here.
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+    if (slack > 0)
+        prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(slack), 0, 0, 0);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+}
+
+}  // namespace
 
 void CDeviceIO_RZK::Pause() const
 {
-    QThread::msleep(PAUSE_AFTER_EXCHANGE_MS);
+    const auto from = m_answerEnd.value_or(std::chrono::steady_clock::now());
+    SleepUntil(from + std::chrono::milliseconds(PAUSE_AFTER_EXCHANGE_MS));
 }
 
 int CDeviceIO_RZK::SystemArea(int system, int areaA, int areaB)

@@ -7,7 +7,9 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 class CChannelIOBase;
 class COperationContext;
@@ -102,6 +104,9 @@ public:
 
     // The pause after every successful exchange.
     static constexpr int PAUSE_AFTER_EXCHANGE_MS = 50;
+    // Waits out that pause, counted from the end of the last answer: the work done on the
+    // answer meanwhile is part of the pause, not added to it.
+    void Pause() const;
 
     // The text reported for a Modbus exception code.
     static QString ExceptionText(uint8_t code);
@@ -137,7 +142,6 @@ protected:
     int WriteParam(const QString& opText, int area, const R& rec);
     // The area of system A or B.
     static int SystemArea(int system, int areaA, int areaB);
-    void Pause() const;
     void ShowArchProgress(qint64 startMs, unsigned done, unsigned left);
     void DecodeArchAnswer(const ModBus::CMBFrameAnswerBase& answer, QByteArray& collect) const;
 
@@ -145,4 +149,6 @@ protected:
     const CParamTaskIO& m_task;
     CChannelIOBase* m_conn;
     uint8_t m_type_dev;
+    // When the last answer was complete; empty before the first.
+    std::optional<std::chrono::steady_clock::time_point> m_answerEnd;
 };

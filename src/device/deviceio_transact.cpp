@@ -42,7 +42,9 @@ int CDeviceIO_RZK::Transact(const ModBus::CMBFrameBase* request,
             return 0;
 
         QByteArray received;
-        if (ReceiveAnswer(received)) {
+        const int answered = ReceiveAnswer(received);
+        m_answerEnd = std::chrono::steady_clock::now();
+        if (answered) {
             if (answer->ParseAnswer(received))
                 return CheckAnswer(answer);
             ReportError(QStringLiteral("Неверная CRC принятого пакета."));
@@ -65,7 +67,8 @@ int CDeviceIO_RZK::ReceiveAnswer(QByteArray& bytes)
         return 0;
     const int mode = m_task.modbus_mode;
     const auto end = m_conn->ReceiveBytes(
-        bytes, [mode](const QByteArray& received) { return ModBus::IsCompleteAnswer(mode, received); });
+        bytes, [mode](const QByteArray& received) { return ModBus::IsCompleteAnswer(mode, received); },
+        [mode](const QByteArray& received) { return ModBus::AnswerLength(mode, received); });
     if (!IsRunning())
         return 0;
     switch (end) {

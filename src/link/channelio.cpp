@@ -5,7 +5,12 @@
 
 #include <QElapsedTimer>
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
+#include <climits>
+#include <ctime>
 
 CChannelIOBase::CChannelIOBase(COperationContext* ctx, std::atomic<int>* running)
     : m_ctx(ctx), m_running(running), m_answerEndsAtLength(LinkOptions::AnswerEndsAtLength())
@@ -91,8 +96,33 @@ void CChannelIOBase::WaitForInput(int ms)
         wake->Drain();
 }
 
+int64_t CChannelIOBase::LineTimeUs(unsigned) const
+{
+    return 0;
+}
+
+void CChannelIOBase::SleepCancellably(int64_t us)
+{
+    const CWakeEvent* wake = CancelEvent();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(us);
+    for (;;) {
+        if (!CanProceed())
+            return;
+        const auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return;
+        const int64_t stepUs = std::min<int64_t>(left.count(), int64_t{FlagCheckStep(INT_MAX)} * 1000);
+        const timespec step{static_cast<time_t>(stepUs / 1000000), static_cast<long>(stepUs % 1000000) * 1000};
+        pollfd fd{wake ? wake->Fd() : -1, POLLIN, 0};
+        ppoll(&fd, 1, &step, nullptr);
+        if (wake && (fd.revents & POLLIN))
+            wake->Drain();
+    }
+}
+
 CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
-                                                         const CompleteRule& complete)
+                                                         const CompleteRule& complete,
+                                                         const LengthRule& length)
 {
     bytes.clear();
     const bool endAtLength = m_answerEndsAtLength && complete;
@@ -125,7 +155,24 @@ CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
                 return EReceiveEnd::Complete;
             }
         }
+        if (length)
+            SleepWhileLineCarries(length(bytes), static_cast<size_t>(bytes.size()));
     }
+}
+
+void CChannelIOBase::SleepWhileLineCarries(size_t total, size_t received)
+{
+    // The sleep ends this long before the rest can be complete, so that a late timer still
+    // wakes the receive in time to take the answer the moment it is; a shorter sleep would
+    // gain nothing.
+    constexpr int64_t WAKE_BEFORE_US = 400;
+    constexpr int64_t SHORTEST_US = 300;
+    if (total <= received)
+        return;
+    const int64_t us = std::min<int64_t>(LineTimeUs(static_cast<unsigned>(total - received)) - WAKE_BEFORE_US,
+                                         int64_t{GetDelBytesMax()} * 1000);
+    if (us >= SHORTEST_US)
+        SleepCancellably(us);
 }
 
 void CChannelIOBase::DiscardInput()

@@ -65,7 +65,14 @@ public:
     // within the inter-byte timeout. With a rule, and the early end on, it returns as soon as
     // the rule accepts the bytes; otherwise, and whenever the rule never accepts, the answer
     // ends when the line falls silent. A line the far end closed ends an answer under way.
-    EReceiveEnd ReceiveBytes(QByteArray& bytes, const CompleteRule& complete = {});
+    //
+    // A length rule tells from the bytes so far how long the whole answer is (0 while it
+    // cannot be told). The rest cannot arrive faster than the line carries it, so the receive
+    // sleeps through most of that time (never longer than the inter-byte timeout) instead of
+    // waking for every byte.
+    using LengthRule = std::function<size_t(const QByteArray& bytes)>;
+    EReceiveEnd ReceiveBytes(QByteArray& bytes, const CompleteRule& complete = {},
+                             const LengthRule& length = {});
     // Drops whatever input is waiting, without waiting for more.
     void DiscardInput();
 
@@ -106,6 +113,14 @@ protected:
 
     // Blocks as BlockForInput for at most ms, waking at once when the operation is cancelled.
     void WaitForInput(int ms);
+    // Microseconds the line needs to carry count characters; 0 where that is no limit (TCP).
+    virtual int64_t LineTimeUs(unsigned count) const;
+    // Sleeps for us microseconds without looking at the input, waking at once when the
+    // operation is cancelled.
+    void SleepCancellably(int64_t us);
+    // Sleeps while the line carries the rest of an answer of `total` characters, `received`
+    // of which are in.
+    void SleepWhileLineCarries(size_t total, size_t received);
     // The event that wakes a blocked wait when the running flag is cleared: the context's,
     // when the connection runs on the context's own flag; else none.
     const CWakeEvent* CancelEvent() const;

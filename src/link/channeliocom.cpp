@@ -187,6 +187,12 @@ int CChannelIOCOM::GetRxCount()
     }
 }
 
+int64_t CChannelIOCOM::LineTimeUs(unsigned count) const
+{
+    constexpr int64_t BITS = 10;
+    return baud > 0 ? int64_t{count} * BITS * 1000000 / baud : 0;
+}
+
 void CChannelIOCOM::BlockForInput(int ms, int wakeFd)
 {
     m_port.WaitInput(ms, wakeFd);

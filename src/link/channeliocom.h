@@ -30,6 +30,8 @@ public:
 protected:
     bool PollRxCount(unsigned& count) override;
     void BlockForInput(int ms, int wakeFd) override;
+    // Ten bits a character at the port's speed: no character comes faster.
+    int64_t LineTimeUs(unsigned count) const override;
     // Opens and sets up the port; reports and returns 0 on failure.
     int OpenPort();
     void ClosePort();

@@ -202,6 +202,29 @@ bool IsCompleteAnswer(int mode, const QByteArray& bytes)
                             static_cast<size_t>(bytes.size()));
 }
 
+size_t AnswerLength(int mode, const QByteArray& bytes)
+{
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    const auto count = static_cast<size_t>(bytes.size());
+    if (mode != MODE_ASCII)
+        return RtuAnswerLength(data, count);
+    // The header bytes that have arrived as character pairs after the colon.
+    constexpr size_t HEADER = 3;
+    uint8_t header[HEADER] = {};
+    size_t decoded = 0;
+    if (count == 0 || data[0] != ':')
+        return 0;
+    for (; decoded < HEADER && 2 + 2 * decoded < count; ++decoded) {
+        const int high = HexValue(data[1 + 2 * decoded]);
+        const int low = HexValue(data[2 + 2 * decoded]);
+        if (high < 0 || low < 0)
+            return 0;
+        header[decoded] = static_cast<uint8_t>(high << 4 | low);
+    }
+    const size_t rtu = RtuAnswerLength(header, decoded);
+    return rtu == 0 ? 0 : 2 * rtu + 1;
+}
+
 // ---- answers -----------------------------------------------------------------------------
 
 bool CMBFrameAnswerBase::IsValid() const

@@ -106,6 +106,10 @@ size_t RtuAnswerLength(const uint8_t* bytes, size_t count);
 // (ASCII), and its checksum checks. A receive may end there without waiting for silence.
 bool IsCompleteAnswer(int mode, const uint8_t* bytes, size_t count);
 bool IsCompleteAnswer(int mode, const QByteArray& bytes);
+// Length of the whole answer these bytes begin, in the mode's characters: the RTU length, or
+// for ASCII ":" and two characters for each byte of the RTU frame with a one-byte LRC in place
+// of the CRC, then CR LF. 0 while it cannot be told.
+size_t AnswerLength(int mode, const QByteArray& bytes);
 
 // Answer frame, filled by ParseAnswer from the bytes received. The function code has bit 7
 // cleared; data is everything between the function byte and the checksum; frame is a copy

@@ -8,7 +8,6 @@
 #include "link/mbframe.h"
 
 #include <QDateTime>
-#include <QThread>
 
 CRdWrParamOp::CRdWrParamOp(const CParamTaskIO& task, const SParamGroupSet& toWrite)
     : CDeviceOperation(task), m_groups(toWrite), m_readMode(!toWrite.AnyMarked())
@@ -171,6 +170,6 @@ bool CRdWrParamOp::WriteSensorsByRegisters(COperationFrame& frame, CDeviceIO_RZK
     ModBus::CMBFrameAnswerBase answer;
     if (!dev.Transact(&request, &answer))
         return false;
-    QThread::msleep(50);
+    dev.Pause();
     return true;
 }

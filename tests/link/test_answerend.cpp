@@ -1,8 +1,14 @@
 #include "device/deviceio_rzk.h"
 #include "linkfixture.h"
+#include "link/channelparam.h"
 #include "link/mbframe.h"
 
+#include <QByteArray>
+
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 using dks_test::AsciiFrame;
 using dks_test::Bytes;
@@ -61,6 +67,39 @@ TEST(CompleteAnswer, ByHeaderAndChecksum)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(IsCompleteAnswer(c.mode, c.bytes.data(), c.bytes.size()), c.complete);
     }
+}
+
+TEST(CompleteAnswer, LengthFromTheHeaderSoFar)
+{
+    const struct
+    {
+        const char* name;
+        int mode;
+        Bytes bytes;
+        size_t length;
+    } cases[] = {
+        {"register read header", MODE_RTU, HexBytes("01 03 FA"), 255},
+        {"register read before its byte count", MODE_RTU, HexBytes("01 03"), 0},
+        {"register write", MODE_RTU, HexBytes("01 10"), 8},
+        {"exception", MODE_RTU, HexBytes("01 83"), 5},
+        {"function without a known length", MODE_RTU, HexBytes("01 04 02"), 0},
+        // ASCII: ":" + two characters per RTU byte, the LRC one byte in place of the CRC's two, CR LF.
+        {"ascii register read header", MODE_ASCII, TextBytes(":010304"), 19},
+        {"ascii header with a lower-case digit", MODE_ASCII, TextBytes(":0103fa"), 511},
+        {"ascii exception", MODE_ASCII, TextBytes(":0183"), 11},
+        {"ascii before its byte count", MODE_ASCII, TextBytes(":01030"), 0},
+        {"ascii without its colon", MODE_ASCII, TextBytes("010304"), 0},
+        {"ascii with a character that is no digit", MODE_ASCII, TextBytes(":01x304"), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(AnswerLength(c.mode, QByteArray(reinterpret_cast<const char*>(c.bytes.data()),
+                                                  static_cast<qsizetype>(c.bytes.size()))),
+                  c.length);
+    }
+    // The length told from the header is the length of the whole frame.
+    const Bytes ascii = AsciiFrame(HexBytes("01 03 04 12 34 56 78"));
+    EXPECT_EQ(AnswerLength(MODE_ASCII, QByteArray(reinterpret_cast<const char*>(ascii.data()), 7)), ascii.size());
 }
 
 // One exchange over a real link, with the early end on or off.
@@ -198,5 +237,89 @@ TEST_P(AnswerEndTest, WithTheEarlyEndOffAnAnswerStillWaitsOutTheSilence)
 }
 
 INSTANTIATE_TEST_SUITE_P(Link, AnswerEndTest, testing::Values(ETransport::Tcp, ETransport::Pty), TransportName);
+
+// On a slow serial line the receive sleeps while the line carries the rest of an answer whose
+// header tells its length, instead of waking for every byte. What it gives stays the same.
+class SlowLineTest : public testing::Test
+{
+protected:
+    void Open(uint32_t baud, uint16_t delBytesMax, bool earlyEnd)
+    {
+        peer = MakePeer(ETransport::Pty);
+        conn = MakeConnection(ETransport::Pty, &ctx, &ctx.RunningFlag());
+        auto param = MakeParam(ETransport::Pty, *peer, 1000, delBytesMax);
+        static_cast<CChannelParamCOM&>(*param).baud = baud;
+        ASSERT_EQ(conn->SetParam(*param), 1);
+        ASSERT_EQ(conn->Open(), 1) << ctx.GetLastErrorText().toStdString();
+        conn->SetAnswerEndsAtLength(earlyEnd);
+        task = CParamTaskIO();
+        task.num_net = 1;
+        task.cnt_rep = 0;
+        task.modbus_mode = MODE_RTU;
+        task.param = std::move(param);
+        device = std::make_unique<CDeviceIO_RZK>(&ctx, task, conn.get(), 1);
+    }
+
+    std::string Exchange()
+    {
+        CMBFraneRDRegisters req(MODE_RTU, 1, 0, 60);
+        CMBFrameAnswerBase ans;
+        if (!device->Transact(&req, &ans))
+            return ctx.GetLastErrorText().toStdString();
+        return dks_test::ToHex(ans.Data());
+    }
+
+    RecordingContext ctx;
+    CParamTaskIO task;
+    std::unique_ptr<dks_test::ScriptedPeer> peer;
+    std::unique_ptr<CChannelIOBase> conn;
+    std::unique_ptr<CDeviceIO_RZK> device;
+};
+
+TEST_F(SlowLineTest, ALongAnswerIsTakenWholeAndATruncatedOneEndsBySilenceAsBefore)
+{
+    // 120 register bytes at 2400 bit/s (4.2 ms a character), sent about as fast as the line goes.
+    Bytes data = {120};
+    for (int i = 0; i < 120; ++i)
+        data.push_back(static_cast<uint8_t>(i));
+    Bytes header = {0x01, 0x03};
+    const Bytes whole = RtuFrame(Join(header, data));
+    const Bytes truncated(whole.begin(), whole.end() - 20);
+    constexpr uint16_t SILENCE_MS = 1000;
+    for (bool earlyEnd : {true, false}) {
+        SCOPED_TRACE(earlyEnd ? "early end" : "silence");
+        Open(2400, SILENCE_MS, earlyEnd);
+        peer->Queue(PeerReply::ByteByByte(whole, 4));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(Exchange(), dks_test::ToHex(data));
+        if (earlyEnd) {
+            EXPECT_LT(MsSince(start), static_cast<qint64>(whole.size()) * 5 + SILENCE_MS / 2);
+        }
+        peer->Queue(PeerReply::ByteByByte(truncated, 4));
+        EXPECT_EQ(Exchange(), BAD_CRC);
+        conn->Close(false);
+    }
+}
+
+TEST_F(SlowLineTest, CancelWakesTheReceiveWhileTheLineCarriesTheRest)
+{
+    // At 300 bit/s the 252 characters the header announces take 8.4 s on the line.
+    Open(300, 20000, true);
+    peer->Queue(PeerReply::Send(HexBytes("01 03 FA")));
+    std::chrono::steady_clock::time_point cancelled;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        cancelled = std::chrono::steady_clock::now();
+        ctx.RunningFlag() = 0;
+    });
+    CMBFraneRDRegisters req(MODE_RTU, 1, 0, 125);
+    CMBFrameAnswerBase ans;
+    EXPECT_EQ(device->Transact(&req, &ans), 0);
+    const auto returned = std::chrono::steady_clock::now();
+    canceller.join();
+    EXPECT_GE(returned, cancelled);
+    EXPECT_LT(returned - cancelled, std::chrono::milliseconds(1000)) << "not the line time of the rest";
+    conn->Close(false);
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -173,9 +174,12 @@ bool CSimTransport::WaitUntil(Clock::time_point until)
         const auto now = Clock::now();
         if (now >= until)
             return true;
+        // To the microsecond: a paced line sends a byte every 87 µs at 115200 bit/s, and
+        // whole-millisecond waits would make it slower than its speed.
         pollfd p{m_wake[0], POLLIN, 0};
-        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(until - now).count();
-        poll(&p, 1, static_cast<int>(std::max<long long>(ms, 1)));
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(until - now).count();
+        const timespec left{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        ppoll(&p, 1, &left, nullptr);
     }
     return false;
 }
@@ -200,6 +204,8 @@ int CSimTransport::NextTimeoutMs(Clock::time_point now) const
 
 void CSimTransport::Run()
 {
+    // A paced line times every character: its timers fire when due, not up to 50 µs later.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     while (!m_stop) {
         const auto now = Clock::now();
         pollfd fds[4];
@@ -389,7 +395,7 @@ bool CSimTransport::Send(SStream& s, const Bytes& bytes, bool paced)
     if (paced && s.isPty)
         baud = m_config.baud < 0 ? LineBaud() : m_config.baud;
     // Ten bits per character (start, eight data, stop) on a paced line.
-    const auto perByte = std::chrono::microseconds(baud > 0 ? 10000000 / baud : 0) +
+    const auto perByte = std::chrono::nanoseconds(baud > 0 ? 10000000000LL / baud : 0) +
                          std::chrono::milliseconds(paced ? m_config.interByteGapMs : 0);
     if (perByte.count() == 0)
         return WriteAll(s.fd, bytes.data(), bytes.size());
@@ -397,8 +403,8 @@ bool CSimTransport::Send(SStream& s, const Bytes& bytes, bool paced)
     size_t sent = 0;
     while (sent < bytes.size()) {
         const auto now = Clock::now();
-        // Everything that is due by now goes out at once.
-        size_t due = static_cast<size_t>((now - start) / perByte) + 1;
+        // A character is there once its last bit is: everything complete by now goes out.
+        size_t due = static_cast<size_t>((now - start) / perByte);
         due = std::min(due, bytes.size());
         if (due > sent) {
             if (!WriteAll(s.fd, bytes.data() + sent, due - sent))
@@ -406,7 +412,7 @@ bool CSimTransport::Send(SStream& s, const Bytes& bytes, bool paced)
             sent = due;
             continue;
         }
-        if (!WaitUntil(start + perByte * static_cast<long>(sent)))
+        if (!WaitUntil(start + perByte * static_cast<long>(sent + 1)))
             return false;
     }
     return true;
