@@ -142,16 +142,18 @@ std::vector<SExchangeCase> ExchangeCases()
     };
 }
 
-class AnswerEndTest : public testing::TestWithParam<ETransport>
+// A device protocol object over a real link to a scripted peer, with one attempt per request.
+class DeviceOnLine
 {
 protected:
-    // Opens a connection with one attempt per request and a long silence, so that bytes
-    // behind an answer are always within it.
-    void Open(int mode, bool earlyEnd)
+    // baud 0 keeps the line's usual speed.
+    void OpenOn(ETransport transport, int mode, bool earlyEnd, uint16_t delBytesMax, uint32_t baud = 0)
     {
-        peer = MakePeer(GetParam());
-        conn = MakeConnection(GetParam(), &ctx, &ctx.RunningFlag());
-        auto param = MakeParam(GetParam(), *peer, 1000, 300);
+        peer = MakePeer(transport);
+        conn = MakeConnection(transport, &ctx, &ctx.RunningFlag());
+        auto param = MakeParam(transport, *peer, 1000, delBytesMax);
+        if (baud != 0)
+            static_cast<CChannelParamCOM&>(*param).baud = baud;
         ASSERT_EQ(conn->SetParam(*param), 1);
         ASSERT_EQ(conn->Open(), 1) << ctx.GetLastErrorText().toStdString();
         conn->SetAnswerEndsAtLength(earlyEnd);
@@ -164,9 +166,9 @@ protected:
     }
 
     // The answer's data, or the last error text when the transaction failed.
-    std::string Exchange(int mode)
+    std::string Exchange(int mode, uint16_t registers = 2)
     {
-        CMBFraneRDRegisters req(mode, 1, 0, 2);
+        CMBFraneRDRegisters req(mode, 1, 0, registers);
         CMBFrameAnswerBase ans;
         if (!device->Transact(&req, &ans))
             return ctx.GetLastErrorText().toStdString();
@@ -178,6 +180,13 @@ protected:
     std::unique_ptr<dks_test::ScriptedPeer> peer;
     std::unique_ptr<CChannelIOBase> conn;
     std::unique_ptr<CDeviceIO_RZK> device;
+};
+
+class AnswerEndTest : public testing::TestWithParam<ETransport>, protected DeviceOnLine
+{
+protected:
+    // A long silence, so that bytes behind an answer are always within it.
+    void Open(int mode, bool earlyEnd) { OpenOn(GetParam(), mode, earlyEnd, 300); }
 };
 
 TEST_P(AnswerEndTest, EndsAtLengthOrFallsBackToSilence)
@@ -240,40 +249,8 @@ INSTANTIATE_TEST_SUITE_P(Link, AnswerEndTest, testing::Values(ETransport::Tcp, E
 
 // On a slow serial line the receive sleeps while the line carries the rest of an answer whose
 // header tells its length, instead of waking for every byte. What it gives stays the same.
-class SlowLineTest : public testing::Test
+class SlowLineTest : public testing::Test, protected DeviceOnLine
 {
-protected:
-    void Open(uint32_t baud, uint16_t delBytesMax, bool earlyEnd)
-    {
-        peer = MakePeer(ETransport::Pty);
-        conn = MakeConnection(ETransport::Pty, &ctx, &ctx.RunningFlag());
-        auto param = MakeParam(ETransport::Pty, *peer, 1000, delBytesMax);
-        static_cast<CChannelParamCOM&>(*param).baud = baud;
-        ASSERT_EQ(conn->SetParam(*param), 1);
-        ASSERT_EQ(conn->Open(), 1) << ctx.GetLastErrorText().toStdString();
-        conn->SetAnswerEndsAtLength(earlyEnd);
-        task = CParamTaskIO();
-        task.num_net = 1;
-        task.cnt_rep = 0;
-        task.modbus_mode = MODE_RTU;
-        task.param = std::move(param);
-        device = std::make_unique<CDeviceIO_RZK>(&ctx, task, conn.get(), 1);
-    }
-
-    std::string Exchange()
-    {
-        CMBFraneRDRegisters req(MODE_RTU, 1, 0, 60);
-        CMBFrameAnswerBase ans;
-        if (!device->Transact(&req, &ans))
-            return ctx.GetLastErrorText().toStdString();
-        return dks_test::ToHex(ans.Data());
-    }
-
-    RecordingContext ctx;
-    CParamTaskIO task;
-    std::unique_ptr<dks_test::ScriptedPeer> peer;
-    std::unique_ptr<CChannelIOBase> conn;
-    std::unique_ptr<CDeviceIO_RZK> device;
 };
 
 TEST_F(SlowLineTest, ALongAnswerIsTakenWholeAndATruncatedOneEndsBySilenceAsBefore)
@@ -288,15 +265,15 @@ TEST_F(SlowLineTest, ALongAnswerIsTakenWholeAndATruncatedOneEndsBySilenceAsBefor
     constexpr uint16_t SILENCE_MS = 1000;
     for (bool earlyEnd : {true, false}) {
         SCOPED_TRACE(earlyEnd ? "early end" : "silence");
-        Open(2400, SILENCE_MS, earlyEnd);
+        OpenOn(ETransport::Pty, MODE_RTU, earlyEnd, SILENCE_MS, 2400);
         peer->Queue(PeerReply::ByteByByte(whole, 4));
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(Exchange(), dks_test::ToHex(data));
+        EXPECT_EQ(Exchange(MODE_RTU, 60), dks_test::ToHex(data));
         if (earlyEnd) {
             EXPECT_LT(MsSince(start), static_cast<qint64>(whole.size()) * 5 + SILENCE_MS / 2);
         }
         peer->Queue(PeerReply::ByteByByte(truncated, 4));
-        EXPECT_EQ(Exchange(), BAD_CRC);
+        EXPECT_EQ(Exchange(MODE_RTU, 60), BAD_CRC);
         conn->Close(false);
     }
 }
@@ -304,7 +281,7 @@ TEST_F(SlowLineTest, ALongAnswerIsTakenWholeAndATruncatedOneEndsBySilenceAsBefor
 TEST_F(SlowLineTest, CancelWakesTheReceiveWhileTheLineCarriesTheRest)
 {
     // At 300 bit/s the 252 characters the header announces take 8.4 s on the line.
-    Open(300, 20000, true);
+    OpenOn(ETransport::Pty, MODE_RTU, true, 20000, 300);
     peer->Queue(PeerReply::Send(HexBytes("01 03 FA")));
     std::chrono::steady_clock::time_point cancelled;
     std::thread canceller([&] {
