@@ -3,7 +3,6 @@
 // current data page (target ≤ 5 ms).
 #include "meantime.h"
 
-#include "app/mainframe.h"
 #include "device/modeltable.h"
 #include "device/rzkarchrec.h"
 #include "device/rzkcurdata.h"
@@ -13,6 +12,7 @@
 #include "documents/dksrzkdocbase.h"
 #include "link/netparam.h"
 #include "operations/devicecommands.h"
+#include "shell/mainframe.h"
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
 

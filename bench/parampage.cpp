@@ -5,8 +5,8 @@
 #include "device/loopgroupfields.h"
 #include "device/sensorgroupfields.h"
 #include "documents/formviewparam.h"
-#include "operations/paramgroupfields.h"
 #include "documents/parampage.h"
+#include "operations/paramgroupfields.h"
 #include "widgets/editreal.h"
 
 #include <QApplication>

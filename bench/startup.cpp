@@ -1,7 +1,7 @@
 // Start-up of the window program to the shown main window: an empty database against one of
 // 100 objects × 10 networks × 10 devices. Reported as the ratio of the two.
-#include "app/mainframe.h"
 #include "documents/collectdoctmpl.h"
+#include "shell/mainframe.h"
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
 #include "storage/sqlitestatement.h"

@@ -1,11 +1,11 @@
 // The object tree pane: reading a tree of 100 objects x 10 networks x 10 devices into the pane
 // (target: 200 ms), and sorting the objects again after one was renamed.
-#include "app/dialogrunner.h"
-#include "app/guimessagesink.h"
-#include "app/objctrlview.h"
-#include "app/viewtreeobjctrl.h"
 #include "storage/prgsqlitedbdks.h"
 #include "storage/sqlitestatement.h"
+#include "tree/objctrlview.h"
+#include "tree/viewtreeobjctrl.h"
+#include "widgets/dialogrunner.h"
+#include "widgets/guimessagesink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

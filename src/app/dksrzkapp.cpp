@@ -1,9 +1,9 @@
 #include "app/dksrzkapp.h"
 
-#include "app/appidentity.h"
-#include "app/appsettings.h"
-#include "app/mainframe.h"
 #include "link/linkoptions.h"
+#include "shell/appidentity.h"
+#include "shell/appsettings.h"
+#include "shell/mainframe.h"
 
 #include "update/updatecheck.h"
 

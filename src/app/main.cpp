@@ -1,6 +1,6 @@
 #include "app/dksrzkapp.h"
-#include "app/mainframe.h"
-#include "app/tour.h"
+#include "shell/mainframe.h"
+#include "tour/tour.h"
 
 #include <QCoreApplication>
 #include <QTimer>

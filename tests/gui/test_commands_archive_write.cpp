@@ -1,10 +1,10 @@
 // The archive read, the parameter write and the export on the real main window against the
 // simulator, each started as the ribbon starts it.
-#include "test_commands_fixture.h"
+#include "commands_fixture.h"
 
 #include "../export/xlsxtesttools.h"
 
-#include "app/commandids.h"
+#include "commands/commandids.h"
 #include "dialogs/dlgexportparam.h"
 #include "documents/dksrzkviewbase.h"
 #include "documents/parampage.h"

@@ -1,13 +1,13 @@
 // The read commands and the valve window on the real main window against the simulator.
-#include "test_commands_fixture.h"
+#include "commands_fixture.h"
 
-#include "app/commandids.h"
+#include "commands/commandids.h"
 #include "device/rzkcurdata.h"
 #include "dialogs/dlgctrlflap.h"
 #include "dialogs/dlgservop.h"
+#include "documents/dksrzkviewbase.h"
 #include "operations/devicecommands.h"
 #include "operations/readresults.h"
-#include "documents/dksrzkviewbase.h"
 #include "widgets/editreal.h"
 
 #include <QComboBox>

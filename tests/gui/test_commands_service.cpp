@@ -1,7 +1,7 @@
 // Clock and status commands on the real main window against the simulator.
-#include "test_commands_fixture.h"
+#include "commands_fixture.h"
 
-#include "app/commandids.h"
+#include "commands/commandids.h"
 #include "dialogs/dlgdatetimeinput.h"
 #include "dialogs/dlgdocuropbase.h"
 #include "dialogs/dlgreportstatdev.h"

@@ -1,16 +1,16 @@
-#include "shellfixture.h"
+#include "shell_fixture.h"
 
-#include "app/aboutdlg.h"
-#include "app/commandids.h"
 #include "app/dksrzkapp.h"
-#include "app/folderpickernewdb.h"
-#include "app/looks.h"
-#include "app/outputwnd.h"
-#include "app/tour.h"
+#include "commands/commandids.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
+#include "shell/aboutdlg.h"
+#include "shell/folderpickernewdb.h"
+#include "shell/looks.h"
+#include "shell/outputwnd.h"
 #include "storage/prgsqlitedbdks.h"
+#include "tour/tour.h"
 #include "widgets/ribbonbar.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // The tree pane in the main window: it follows the window's database and its device count
 // drives the status check's enabling.
-#include "shellfixture.h"
+#include "shell_fixture.h"
 
-#include "app/commandids.h"
-#include "app/objctrlview.h"
-#include "app/objctrlview_frame.h"
-#include "app/viewtreeobjctrl.h"
+#include "commands/commandids.h"
+#include "shell/objctrlview_frame.h"
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
+#include "tree/objctrlview.h"
+#include "tree/viewtreeobjctrl.h"
 
 #include <QAction>
 #include <QDockWidget>

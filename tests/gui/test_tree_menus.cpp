@@ -1,8 +1,8 @@
 // The tree pane's mouse and keyboard: right click selects and offers the menu of the level,
 // the context-menu key always offers the pane's menu, a double click opens a device.
-#include "test_tree_panefixture.h"
+#include "tree_pane_fixture.h"
 
-#include "app/commandids.h"
+#include "commands/commandids.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,14 +1,14 @@
 // The object tree pane: loading, sorting, commands and their enabling, the property dialogs'
 // results reaching the database and the tree, deleting, marking and opening devices.
-#include "test_tree_panefixture.h"
+#include "tree_pane_fixture.h"
 
-#include "app/commandids.h"
-#include "app/comboboxdevtype.h"
-#include "app/dlgdevparam.h"
-#include "app/dlgnetparam.h"
-#include "app/dlgnetparampages.h"
-#include "app/dlgobjname.h"
-#include "app/treeicons.h"
+#include "commands/commandids.h"
+#include "tree/comboboxdevtype.h"
+#include "tree/dlgdevparam.h"
+#include "tree/dlgnetparam.h"
+#include "tree/dlgnetparampages.h"
+#include "tree/dlgobjname.h"
+#include "tree/treeicons.h"
 
 #include <QComboBox>
 #include <QLabel>

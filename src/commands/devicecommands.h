@@ -1,0 +1,61 @@
+#pragma once
+
+#include "device/paramtaskio.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CDKSRZKDocBase;
+class ICommandHost;
+class QDialog;
+
+// The device commands of the ribbon: each builds the task of the active document's device
+// from the database, runs its operation window, tells the user how it ended and hands on
+// what was read. The status check works on every device of the database. The main window
+// creates one and keeps it; the commands are bound on construction.
+class CDeviceCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CDeviceCommands(ICommandHost& host);
+
+    void OnReadActivePage();
+    void OnReadCurVal();
+    void OnReadArchH();
+    void OnReadParam();
+    void OnWriteParam();
+    void OnTimeSync();
+    void OnTimeSyncFull();
+    void OnCtrlFlap();
+    void OnCheckStatDev();
+    void OnExport();
+
+    // The valve step the next valve window starts with.
+    double GetFlapStep() const { return m_flapStep; }
+    // How a written report is shown to the user: the desktop's default program.
+    using FileOpener = std::function<bool(const QString& path)>;
+    void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
+
+    // The task record of the last device command.
+    const CParamTaskIO& GetTask() const { return m_task; }
+
+signals:
+    // A device's state as a command found it: its tree icon becomes normal or faulty.
+    void DeviceStateChanged(int idDev, bool normal);
+
+private:
+    // The active document and its freshly built task; null when there is none, or when the
+    // database has no device, network or connection for it (the command then ends silently).
+    CDKSRZKDocBase* BuildTask();
+    int Exec(QDialog& dialog);
+    // A store failed after a successful read: the data are shown all the same.
+    void TellNotStored();
+
+    ICommandHost& m_host;
+    CParamTaskIO m_task;
+    CArrayEx<_PARAM_IO_OBJ> m_objects;
+    double m_flapStep = 10.0;
+    FileOpener m_openFile;
+};

@@ -1,0 +1,12 @@
+#include "tour/tour_steps.h"
+
+std::vector<CTourStep> AllTourSteps()
+{
+    std::vector<CTourStep> steps;
+    AddShellTourSteps(steps);
+    AddTreeTourSteps(steps);
+    AddDialogTourSteps(steps);
+    AddParamTourSteps(steps);
+    AddDocTourSteps(steps);
+    return steps;
+}

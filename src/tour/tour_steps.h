@@ -1,0 +1,10 @@
+#pragma once
+
+#include "tour/tour.h"
+
+// The tour steps of each part of the program, appended in the order they are shown.
+void AddShellTourSteps(std::vector<CTourStep>& steps);
+void AddTreeTourSteps(std::vector<CTourStep>& steps);
+void AddDialogTourSteps(std::vector<CTourStep>& steps);
+void AddParamTourSteps(std::vector<CTourStep>& steps);
+void AddDocTourSteps(std::vector<CTourStep>& steps);
