@@ -139,3 +139,26 @@ QString GetWeekSwitchLabel(size_t index)
     // WeekPointIndex: (day × 2 + period) × 2 + level; the columns run period by period.
     return QStringLiteral("%1 %2").arg(QString::fromUtf16(kDays[index / 4]), QString::fromUtf16(kColumns[index % 4]));
 }
+
+SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGroupSet& current)
+{
+    SParamGroupSet out;
+    out.type_dev = edited.type_dev;
+    const int type = edited.type_dev;
+    for (EParamGroup g : GetParamGroupsOfModel(type)) {
+        const QByteArray& lastRead = current.groups[g];
+        if (!ParamGroupDiffers(type, g, edited.groups[g], lastRead))
+            continue;
+        CSysFieldValues values;
+        if (!FillGroupPageValues(type, g, edited.groups[g], values))
+            continue;
+        // What goes out is made from the fields; a change only in bytes the device's block keeps
+        // (or none that survives the building) is no change.
+        QByteArray send = BuildGroupFromPageValues(type, g, values, lastRead);
+        if (!ParamGroupDiffers(type, g, send, lastRead))
+            continue;
+        out.groups[g] = send;
+        out.marks[g] = true;
+    }
+    return out;
+}

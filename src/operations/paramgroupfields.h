@@ -39,3 +39,11 @@ QString GetWeekSwitchLabel(size_t index);
 // Per byte of a group: true where a write takes the byte from the page values (a field or a
 // switching hour), false where it is zero or taken over from the block last read.
 std::vector<bool> GetGroupSettingBytes(int type_dev, EParamGroup group);
+
+// The groups to write: every group of `edited` that differs from `current` (the groups last
+// read), marked and built from its page fields as it is sent (BuildGroupFromPageValues): zeros where
+// no field is named, the time of writing and the check word 0, the bytes a group takes over
+// from `current`. The model 1 sensor group thus goes out as 16 zero bytes but its setting in
+// byte 1. A group whose change does not survive the building is not marked; nothing is marked
+// when nothing changed.
+SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGroupSet& current);

@@ -1,7 +1,5 @@
 #include "operations/paramgroups.h"
 
-#include "operations/paramgroupfields.h"
-
 #include "device/modeltable.h"
 #include "device/rzkparam.h"
 #include "device/sensorgroupfields.h"
@@ -109,27 +107,4 @@ bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, con
     default:
         return true;
     }
-}
-
-SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGroupSet& current)
-{
-    SParamGroupSet out;
-    out.type_dev = edited.type_dev;
-    const int type = edited.type_dev;
-    for (EParamGroup g : GetParamGroupsOfModel(type)) {
-        const QByteArray& lastRead = current.groups[g];
-        if (!ParamGroupDiffers(type, g, edited.groups[g], lastRead))
-            continue;
-        CSysFieldValues values;
-        if (!FillGroupPageValues(type, g, edited.groups[g], values))
-            continue;
-        // What goes out is made from the fields; a change only in bytes the device's block keeps
-        // (or none that survives the building) is no change.
-        QByteArray send = BuildGroupFromPageValues(type, g, values, lastRead);
-        if (!ParamGroupDiffers(type, g, send, lastRead))
-            continue;
-        out.groups[g] = send;
-        out.marks[g] = true;
-    }
-    return out;
 }

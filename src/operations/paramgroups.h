@@ -44,11 +44,3 @@ struct SParamGroupSet
 // True when the settable fields of two groups differ (times of writing and check words never
 // count). Groups of a wrong size always differ.
 bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, const QByteArray& b);
-
-// The groups to write: every group of `edited` that differs from `current` (the groups last
-// read), marked and built from its page fields as it is sent (paramgroupfields.h): zeros where
-// no field is named, the time of writing and the check word 0, the bytes a group takes over
-// from `current`. The model 1 sensor group thus goes out as 16 zero bytes but its setting in
-// byte 1. A group whose change does not survive the building is not marked; nothing is marked
-// when nothing changed.
-SParamGroupSet BuildParamWriteSet(const SParamGroupSet& edited, const SParamGroupSet& current);

@@ -6,6 +6,7 @@
 #include <QJsonArray>
 
 #include "device/wireconv.h"
+#include "operations/paramgroupfields.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "operations/checkstatdevop.h"
 #include "operations/opresult.h"
+#include "operations/paramgroupfields.h"
 #include "operations/rdwrparamop.h"
 #include "operations/readarchhop.h"
 #include "operations/readcurvalop.h"

@@ -1,3 +1,4 @@
+#include "operations/paramgroupfields.h"
 #include "operations/paramgroups.h"
 #include "operations/readresults.h"
 #include "qstringprint.h"

@@ -9,6 +9,7 @@
 #include "device/paramtaskio.h"
 #include "operations/devicecommands.h"
 #include "operations/paramcheck.h"
+#include "operations/paramgroupfields.h"
 #include "operations/rdwrparamop.h"
 #include "storage/prgsqlitedbdks.h"
 

@@ -1,0 +1,47 @@
+// Writing the changed parameter groups of the parameters page.
+#include "commands/devicecommands.h"
+
+#include "commands/commandhost.h"
+#include "dialogs/dlgrdwrparam.h"
+#include "documents/dksrzkdocbase.h"
+#include "documents/dksrzkviewbase.h"
+#include "documents/paramview.h"
+#include "operations/devicecommands.h"
+#include "operations/opresult.h"
+#include "operations/paramgroupfields.h"
+#include "storage/messagesink.h"
+
+void CDeviceCommands::OnWriteParam()
+{
+    CDKSRZKViewBase* view = m_host.ActiveView();
+    CDKSRZKDocBase* doc = m_host.ActiveDocument();
+    if (!view || !doc || view->GetActivePage() != 2)
+        return;
+    const CDKSRZKFormViewParam* page = view->ParamPage();
+    if (!page || !doc->IsParamPresent())
+        return;
+    // A value the pages refuse is never sent: the user corrects it first.
+    for (const EParamGroup group : GetParamGroupsOfModel(doc->GetTypeDev())) {
+        if (!page->IsGroupValid(group)) {
+            m_host.MessageSink().ShowError(
+                QStringLiteral("Некоторые параметры имеют недопустимые значения (выделены красным).\n"
+                               "Исправьте их перед записью в прибор."),
+                QStringLiteral("Ошибка"));
+            return;
+        }
+    }
+    const SParamGroupSet toWrite = BuildParamWriteSet(page->BuildGroups(), doc->GetParamGroups());
+    if (!toWrite.AnyMarked())
+        return;
+    if (!BuildTask())
+        return;
+    CDlgRdWrParam dlg(m_task, toWrite, &m_host.MessageSink(), m_host.HostWindow());
+    const int code = Exec(dlg);
+    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code))
+        return;
+    const SParamGroupSet full = MergeWrittenGroups(doc->GetParamGroups(), dlg.GetGroups());
+    if (!StoreParamSet(m_host.Database(), doc->GetIdDev(), full, dlg.GetReadTime()))
+        TellNotStored();
+    doc->SetParamGroups(dlg.GetReadTime(), full);
+    doc->UpdateAllViews(CDKSRZKDocBase::HINT_PARAM);
+}
