@@ -136,16 +136,16 @@ constexpr SSensSection kSections1732[]{{nullptr, kScheme},
 constexpr SSensSection kSections04P[]{{kTempTitle, kT1T4}};
 
 // Model 6: every settings byte but those of T1..T4.
-constexpr uint8_t kKept04P[] = {0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+constexpr uint8_t kCompared04P[] = {0, 2, 4, 6, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
                                 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
 
 constexpr SSensGroupLayout kLayouts[]{
-    {DEV_RZK05M_03, 28, 0, kSens05, kSections05, {}},
-    {DEV_RZK04M_32, 28, 0, kSens0432, kSections0432, {}},
-    {DEV_RZK04M_36, 28, 0, kSens0432, kSections0432, {}},
-    {DEV_RZK05M_32, 28, 0, kSens0532, kSections0532, {}},
-    {DEV_RZK17M_32, 30, 0, kSens1732, kSections1732, {}},
-    {DEV_RZK04P_03, 40, 32, kSens04P, kSections04P, kKept04P},
+    {DEV_RZK05M_03, 28, 0, -1, kSens05, kSections05, {}},
+    {DEV_RZK04M_32, 28, 0, -1, kSens0432, kSections0432, {}},
+    {DEV_RZK04M_36, 28, 0, -1, kSens0432, kSections0432, {}},
+    {DEV_RZK05M_32, 28, 0, -1, kSens0532, kSections0532, {}},
+    {DEV_RZK17M_32, 30, 0, -1, kSens1732, kSections1732, {}},
+    {DEV_RZK04P_03, 40, 32, 36, kSens04P, kSections04P, kCompared04P},
 };
 
 std::span<const uint8_t> Bytes(const QByteArray& a)
@@ -179,10 +179,18 @@ QByteArray BuildSensGroupBlock(int type_dev, const CSysFieldValues& values, cons
     const SSensGroupLayout* layout = GetSensGroupLayout(type_dev);
     if (!layout)
         return {};
-    QByteArray block(layout->size, '\0');
-    if (lastRead.size() == layout->size) {
-        for (uint8_t at : layout->keptBytes)
-            block[at] = lastRead[at];
+    if (lastRead.size() != layout->size)
+        return BuildSensGroupBlock(type_dev, values, QByteArray(layout->size, '\0'));
+    QByteArray block = lastRead;
+    auto clear = [&block](int from, int count) { block.replace(from, count, QByteArray(count, '\0')); };
+    clear(layout->timeOffset, 4);
+    if (layout->checkOffset >= 0)
+        clear(layout->checkOffset, 4);
+    for (const SSysField& f : layout->fields) {
+        if (f.kind == SF_BIT_LIST)
+            block[f.offset] = static_cast<char>(block[f.offset] & ~(1 << f.bit));
+        else
+            clear(f.offset, f.bits / 8);
     }
     for (const SSysField& f : layout->fields) {
         if (values.Has(f.page, f.control))
@@ -209,7 +217,7 @@ bool SensGroupsDiffer(int type_dev, const QByteArray& a, const QByteArray& b)
     const SSensGroupLayout* layout = GetSensGroupLayout(type_dev);
     if (!layout || a.size() != layout->size || b.size() != layout->size)
         return true;
-    for (uint8_t at : layout->keptBytes) {
+    for (uint8_t at : layout->comparedBytes) {
         if (a[at] != b[at])
             return true;
     }

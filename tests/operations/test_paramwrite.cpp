@@ -70,6 +70,23 @@ bool IsTimeOfWriting(int type, int offset, int size)
     return offset >= at && offset < at + 4;
 }
 
+// Gives every byte of a group that no setting names a value of the device's own (the time of
+// writing aside), so that what a write takes over or clears shows in the registers.
+bool HoldOwnBytes(SimOnTcp& s, int type, EParamGroup g)
+{
+    QByteArray host = DeviceGroup(s, type, type, g);
+    if (host.isEmpty())
+        return false;
+    const std::vector<bool> setting = GetGroupSettingBytes(type, g);
+    for (int i = 0; i < host.size(); ++i) {
+        if (!setting[static_cast<size_t>(i)] && !IsTimeOfWriting(type, i, host.size()))
+            host[i] = static_cast<char>(0x40 + i);
+    }
+    SwapWireFields(reinterpret_cast<uint8_t*>(host.data()), static_cast<size_t>(host.size()), LayoutOf(type, g));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(host.constData());
+    return s.sim.SetRegisters(type, GetRegArea(type, AreaOf(g)).start, dkssim::Bytes(bytes, bytes + host.size()));
+}
+
 struct SGroupCase
 {
     int model;
@@ -101,10 +118,11 @@ const SGroupCase kGroupCases[] = {
     {6, PARAM_GROUP_WEEK, Join({1, 3, 21, 55}, Range(60, 63)), {}},
     {1, PARAM_GROUP_SENS, Join({0}, Join(Range(2, 7), Range(12, 15))), {}},
     {6, PARAM_GROUP_SENS, Range(36, 39), Join({0, 2, 4, 6}, Range(8, 31))},
-    {2, PARAM_GROUP_SENS, {4, 6, 8, 10, 12, 13, 14, 15}, {}},
-    {3, PARAM_GROUP_SENS, {6, 9, 10, 11, 12, 13, 14}, {}},
-    {4, PARAM_GROUP_SENS, {6, 10, 12, 13, 14}, {}},
-    {5, PARAM_GROUP_SENS, {6, 10, 12, 13, 14}, {}},
+    {2, PARAM_GROUP_SENS, {}, {4, 6, 8, 10, 12, 13, 14, 15}},
+    {3, PARAM_GROUP_SENS, {}, {6, 8, 9, 10, 11, 12, 13, 14}},
+    {7, PARAM_GROUP_SENS, {}, {6, 8, 9, 10, 11, 12, 13, 14}},
+    {4, PARAM_GROUP_SENS, {}, {6, 10, 12, 13, 14}},
+    {5, PARAM_GROUP_SENS, {}, {6, 10, 12, 13, 14}},
     {2, PARAM_GROUP_SYS_A, {4, 6, 10, 11, 66, 68, 69, 70, 71, 73, 127, 128, 130, 131}, {5}},
     {3, PARAM_GROUP_SYS_B, {6, 10, 11, 20, 21, 22, 23, 84, 86, 88, 89, 90, 91, 133}, {4, 5}},
     {7, PARAM_GROUP_SYS_A, {6, 20, 21, 84, 86, 88, 89, 112, 113}, {4, 5}},
@@ -122,6 +140,9 @@ TEST(ParamWrite, EveryGroupGoesOutBuiltFromItsFields)
     for (const SGroupCase& c : kGroupCases) {
         SCOPED_TRACE(testing::Message() << "model " << c.model << " group " << GetParamGroupKey(c.group).toStdString());
         const CParamTaskIO task = s.Task(c.model, c.model, QStringLiteral("WIR00%1").arg(c.model));
+        if (c.group == PARAM_GROUP_SENS) {
+            ASSERT_TRUE(HoldOwnBytes(s, c.model, c.group));
+        }
         // The groups last read: what the device holds now.
         SParamGroupSet read;
         read.type_dev = c.model;

@@ -134,6 +134,11 @@ std::optional<Bytes> CRegulatorSim::ReadRegisters(int address, uint16_t start, u
     return out;
 }
 
+bool CRegulatorSim::SetRegisters(int address, uint16_t start, const Bytes& bytes)
+{
+    return m_bus && m_bus->WithDevice(address, [&](CSimDevice& d, std::time_t) { d.SetRegisters(start, bytes); });
+}
+
 std::optional<unsigned> CRegulatorSim::LastArchiveRecord(int address) const
 {
     std::optional<unsigned> out;

@@ -91,6 +91,8 @@ public:
     bool SetField(int address, const std::string& field, long value);
     // The device's registers as they would be read now (wire order).
     std::optional<Bytes> ReadRegisters(int address, uint16_t start, uint16_t count) const;
+    // Puts bytes (wire order) into the device's registers as if the device held them; no checks.
+    bool SetRegisters(int address, uint16_t start, const Bytes& bytes);
     std::optional<unsigned> LastArchiveRecord(int address) const;
     // One archive record (32 bytes, wire order) at a ring position.
     std::optional<Bytes> ArchiveRecord(int address, unsigned index) const;
