@@ -15,16 +15,14 @@ SExportFileResult ExportArchiveWithTemplate(const QString& templatePath, const Q
     res.outputPath = outputPath;
     if (src.block == nullptr)
         return res;
-    // The older file of the output name goes before the template is opened: were they the
-    // same file, the template would be lost.
+    // An older file of the output name stays as it is until the new report replaces it in one
+    // rename; the output may still not be the template itself.
     if (ExportFile::IsSameFile(templatePath, outputPath)) {
         res.errorText = QStringLiteral("Файл \"%1\" - это шаблон отчёта, записать отчёт поверх него нельзя.\n"
                                        "Укажите другое имя файла.")
                             .arg(QDir::toNativeSeparators(outputPath));
         return res;
     }
-    if (!DeleteExistingOutput(outputPath, &res.errorText))
-        return res;
     CExcel2010 xl;
     if (!xl.Start() || !xl.OpenTemplate(templatePath)) {
         res.errorText = xl.GetErrorText();

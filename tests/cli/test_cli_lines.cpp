@@ -186,6 +186,17 @@ TEST(CliExport, StoredArchiveIntoATemplate)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("--report 3: list.txt has 2 report(s) for RZK-04M-03, numbered 1 to 2")) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(cli.FilePath("x.xlsx")));
+
+    // A refused export leaves the report written before as it was.
+    QFile report(out);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QByteArray before = report.readAll();
+    report.close();
+    ASSERT_TRUE(QFile::remove(QDir(templates).filePath("rzk04.xlsx")));
+    r = cli.Run({"export", dev, "--templates", templates, "--report", "2", "--out", out});
+    EXPECT_EQ(r.exitCode, 1);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    EXPECT_EQ(report.readAll(), before);
     sim.Stop();
 }
 

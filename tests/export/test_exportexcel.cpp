@@ -307,9 +307,9 @@ TEST(ExportExcel, ProgressPhasesAndSingleRecordWithoutFormatCopy)
     EXPECT_EQ(Cell(book, kDevice, "A5").value("v").toString(), QStringLiteral("01.03.25 04:00"));
 }
 
-// A cancel in either phase ends the export without an output file; an older file of
-// that name is gone, as the export removes it before it starts.
-TEST(ExportExcel, CancelLeavesNoOutputFile)
+// A cancel in either phase ends the export; an older file of that name stays byte for
+// byte and no temporary file is left beside it.
+TEST(ExportExcel, CancelKeepsTheOlderFile)
 {
     const struct
     {
@@ -329,9 +329,52 @@ TEST(ExportExcel, CancelLeavesNoOutputFile)
         const SExportFileResult res = Export("rzk04.xlsx", out, 1, MakeBlock(3, {{1, {}}, {2, {}}, {3, {}}}), &ctx);
         EXPECT_EQ(res.result, EXPORT_CANCELLED) << c.phase << c.at;
         EXPECT_TRUE(res.errorText.isEmpty());
-        EXPECT_FALSE(QFile::exists(out));
-        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("older export")) << c.phase << c.at;
+        old.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cancel.xlsx")});
     }
+}
+
+// Whatever stops an export before its file is written, the report written before under that
+// name is kept byte for byte; a finished export replaces it.
+TEST(ExportExcel, RefusedOrFailedExportKeepsTheOlderReport)
+{
+    const CRZKDataItemArchBlock good = MakeBlock(3, {{1, {}}, {2, {}}});
+    const CRZKDataItemArchBlock wrongKind = MakeBlock(5, {{1, {}}});
+    CRZKDataItemArchBlock empty;
+    const struct
+    {
+        const char* name;
+        QString templ;
+        QString device;
+        const CRZKDataItemArchBlock* block;
+    } cases[] = {
+        {"template missing", QStringLiteral("/nonexistent/rzk04.xlsx"), kDevice, &good},
+        {"no binding names", XlsxTest::Template(QStringLiteral("nobind.xlsx")), kDevice, &good},
+        {"wrong record kind", XlsxTest::Template(QStringLiteral("rzk04.xlsx")), kDevice, &wrongKind},
+        {"empty archive", XlsxTest::Template(QStringLiteral("rzk04.xlsx")), kDevice, &empty},
+        {"sheet name refused", XlsxTest::Template(QStringLiteral("rzk04.xlsx")), QStringLiteral("Узел [1/2]"), &good},
+    };
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("report.xlsx"));
+    const QByteArray older = "the report of last week";
+    for (const auto& c : cases) {
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(older);
+        f.close();
+        const SExportFileResult res = ExportArchiveWithTemplate(c.templ, out, {c.device, 1, c.block}, nullptr);
+        EXPECT_EQ(res.result, EXPORT_FAILED) << c.name;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+        EXPECT_EQ(f.readAll(), older) << c.name;
+        f.close();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("report.xlsx")}) << c.name;
+    }
+    const SExportFileResult ok = ExportArchiveWithTemplate(XlsxTest::Template(QStringLiteral("rzk04.xlsx")), out,
+                                                           {kDevice, 1, &good}, nullptr);
+    ASSERT_TRUE(ok.Ok()) << ok.errorText.toStdString();
+    EXPECT_EQ(Cell(XlsxTest::ReadWorkbook(out, 5, 5), kDevice, "A5").value("v").toString(), QStringLiteral("01.03.25 02:00"));
 }
 
 // A block held newest first still puts the newest record into the named row.
