@@ -35,7 +35,15 @@ std::vector<const char*> CountStatements(int level, uint8_t typeDev)
         archH = "SELECT count(*) FROM t_rzk05_arch_h WHERE id_dev = ?;";
         break;
     default:
-        return {};
+        // A model code the program does not know (written by another program, say): its data
+        // may be in any of the device tables.
+        return {"SELECT count(*) FROM t_dev_id_data WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk04_cur_val WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk05_cur_val WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk_cur_val WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk04_arch_h WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk05_arch_h WHERE id_dev = ?;",
+                "SELECT count(*) FROM t_rzk04_param WHERE id_dev = ?;"};
     }
     return {"SELECT count(*) FROM t_dev_id_data WHERE id_dev = ?;", curVal, archH,
             "SELECT count(*) FROM t_rzk04_param WHERE id_dev = ?;"};

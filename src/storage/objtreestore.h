@@ -85,8 +85,8 @@ public:
     uint8_t GetNewNetAddr(int idNetDev);
 
     // Deleting an item: the caller asks GetDeleteQuestion when HasDependentData, then calls
-    // DeleteItem. For a device the model code selects the stored-data tables; a device of an
-    // unknown model has no statements and is not deleted (false).
+    // DeleteItem. For a device the model code selects the stored-data tables; a device of a
+    // model code the program does not know is looked for in all of them. Its data goes with it.
     bool HasDependentData(int level, int id, uint8_t typeDev);
     bool DeleteItem(int level, int id, uint8_t typeDev);
     static QString GetDeleteQuestion(int level);

@@ -214,12 +214,8 @@ void CObjCtrlView::DeleteItem(int level)
         if (m_sink.Show(question) != QMessageBox::Yes)
             return;
     }
-    if (!store.DeleteItem(level, id, typeDev)) {
-        // A device of an unknown model has nothing to delete it by and stays as it is.
-        if (store.GetLastError() != ETreeEditError::None)
-            ReportStoreFailure(store);
-        return;
-    }
+    if (!store.DeleteItem(level, id, typeDev))
+        return ReportStoreFailure(store);
     const QList<int> devices = m_tree->CollectDevIds(item);
     if (m_closeDevices && !devices.isEmpty())
         m_closeDevices(devices);

@@ -312,3 +312,23 @@ TEST_F(TreePaneTest, AStorageFailureIsToldAndTheTreeShowsWhatTheFileHolds)
     EXPECT_EQ(m_pane->GetDevCount(), 3);
     EXPECT_TRUE(closed.isEmpty());
 }
+
+// A device whose model code the program does not know is deleted like any other: the usual
+// question, then the device and its data are gone.
+TEST_F(TreePaneTest, ADeviceOfAnUnknownModelIsDeletedWithItsData)
+{
+    BuildTree();
+    const int odd = m_store.AddDev(m_net2, QStringLiteral("000099"), 9, 9);
+    ASSERT_GT(odd, 0);
+    Exec(QStringLiteral("INSERT INTO t_rzk05_arch_h(id_dev, time_shtamp) VALUES(%1, 't');").arg(odd).toUtf8());
+    m_pane->LoadTree();
+    Select(2, odd);
+    Trigger(ID_OBJ_DELETE);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].text, CObjTreeStore::GetDeleteQuestion(2));
+    EXPECT_EQ(m_boxes[0].caption, QStringLiteral("Подтверждение удаления"));
+    EXPECT_EQ(Tree().FindTreeItem(2, odd), nullptr);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_dev WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_rzk05_arch_h WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
+    EXPECT_EQ(m_pane->GetDevCount(), 3);
+}

@@ -328,7 +328,10 @@ TEST_F(TreeTest, DependentDataDecidesTheQuestionPerLevelAndModel)
         {3, "INSERT INTO t_rzk04_param(id_dev, time_shtamp) VALUES(%1, 't');", true},
         {4, "INSERT INTO t_dev_id_data VALUES(%1, 't', 'id', 'u', 't');", true},
         {1, "INSERT INTO t_rzk05_arch_h(id_dev, time_shtamp) VALUES(%1, 't');", false},
-        {9, "INSERT INTO t_rzk04_param(id_dev, time_shtamp) VALUES(%1, 't');", false},
+        // A model code the program does not know: its data counts wherever it is.
+        {9, "INSERT INTO t_rzk04_param(id_dev, time_shtamp) VALUES(%1, 't');", true},
+        {0, "INSERT INTO t_rzk05_cur_val(id_dev, time_shtamp, time_dev) VALUES(%1, 't', 't');", true},
+        {12, "INSERT INTO t_rzk_cur_val(id_dev, time_shtamp, cur_val_raw) VALUES(%1, 't', x'00');", true},
     };
     int k = 0;
     for (const auto& c : cases) {
@@ -385,14 +388,26 @@ TEST_F(TreeTest, DeletingAnObjectRemovesEverythingBelowIt)
     }
 }
 
-TEST_F(TreeTest, DeviceOfUnknownModelIsNotDeleted)
+// A device whose model code the program does not know goes with its data like any other; the
+// device beside it keeps its own.
+TEST_F(TreeTest, DeviceOfUnknownModelIsDeletedWithItsData)
 {
     const int net = AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), QStringLiteral("Сеть"));
     const int odd = m_tree.AddDev(net, QStringLiteral("123456"), 9, 1);
     const int dev = m_tree.AddDev(net, QStringLiteral("123457"), 4, 2);
-    EXPECT_FALSE(m_tree.DeleteItem(TREE_LEVEL_DEV, odd, 9));
-    EXPECT_TRUE(m_tree.DeleteItem(TREE_LEVEL_DEV, dev, 4));
-    EXPECT_EQ(Count("SELECT group_concat(id_dev) FROM t_dev;"), odd);
+    for (int id : {odd, dev}) {
+        for (const char* row : {"INSERT INTO t_rzk05_arch_h(id_dev, time_shtamp) VALUES(%1, 't');",
+                                "INSERT INTO t_dev_id_data VALUES(%1, 't', 'id', 'u', 't');",
+                                "INSERT INTO t_rzk04_param(id_dev, time_shtamp) VALUES(%1, 't');"})
+            Exec(QString::fromLatin1(row).arg(id).toUtf8());
+    }
+    EXPECT_TRUE(m_tree.HasDependentData(TREE_LEVEL_DEV, odd, 9));
+    ASSERT_TRUE(m_tree.DeleteItem(TREE_LEVEL_DEV, odd, 9)) << m_tree.GetLastErrorText().toStdString();
+    EXPECT_EQ(Count("SELECT group_concat(id_dev) FROM t_dev;"), dev);
+    for (const char* table : {"t_rzk05_arch_h", "t_dev_id_data", "t_rzk04_param"}) {
+        EXPECT_EQ(Count((QByteArray("SELECT group_concat(id_dev) FROM ") + table + ";").constData()), dev) << table;
+    }
+    EXPECT_FALSE(m_tree.DeleteItem(TREE_LEVEL_DEV, odd, 9)) << "gone already";
     EXPECT_TRUE(m_tree.DeleteItem(TREE_LEVEL_NET, net, 0));
     EXPECT_EQ(Count("SELECT count(*) FROM t_dev;"), 0);
 }
