@@ -17,11 +17,14 @@
 #include <clocale>
 #include <cstdio>
 
-CAppOptions ParseAppOptions(const QStringList& arguments)
+CAppOptions ParseAppOptions(const QStringList& arguments, bool early)
 {
     CAppOptions options;
     QCommandLineParser parser;
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    // Qt's options are words after a single dash; read as letters, "-reverse" would ask for the
+    // version.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(MainWindowTitle());
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Показать эту справку."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Показать версию программы."));
@@ -32,7 +35,8 @@ CAppOptions ParseAppOptions(const QStringList& arguments)
                                   QStringLiteral("Показ программы без участия пользователя: сохранить снимки окон в папку DIR и завершить работу."),
                                   QStringLiteral("DIR"));
     parser.addOptions({help, version, db, tour});
-    if (!parser.parse(arguments)) {
+    const bool parsed = parser.parse(arguments);
+    if (!parsed && !early) {
         std::fprintf(stderr, "%s\n", qPrintable(parser.errorText()));
         options.exitNow = true;
         options.exitCode = 1;
@@ -48,6 +52,8 @@ CAppOptions ParseAppOptions(const QStringList& arguments)
         options.exitNow = true;
         return options;
     }
+    if (early)
+        return options;
     if (!parser.positionalArguments().isEmpty()) {
         std::fprintf(stderr, "dks-rzk: лишний аргумент \"%s\"\n", qPrintable(parser.positionalArguments().first()));
         options.exitNow = true;

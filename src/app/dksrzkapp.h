@@ -21,8 +21,11 @@ struct CAppOptions
 };
 
 // Parses the command line (--db FILE, --tour DIR, --help, --version); help and version are
-// printed and ask the program to end. Works before any application object exists.
-CAppOptions ParseAppOptions(const QStringList& arguments);
+// printed and ask the program to end. Works before any application object exists. `early`
+// parses before the application has taken Qt's own options (-platform, -style …) out of the
+// command line: only help and version are answered then, anything else waits for the parse
+// that follows.
+CAppOptions ParseAppOptions(const QStringList& arguments, bool early = false);
 
 // Loads Qt's own Russian texts (standard buttons "Отмена", "Да", "Нет"); false when the
 // translation files are not installed.

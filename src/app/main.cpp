@@ -7,15 +7,19 @@
 
 int main(int argc, char** argv)
 {
-    // --help and --version answer without a display: parse before the application exists.
-    CAppOptions options;
+    // --help and --version answer without a display: they are looked for before the
+    // application exists.
     {
         QCoreApplication probe(argc, argv);
-        options = ParseAppOptions(QCoreApplication::arguments());
+        const CAppOptions early = ParseAppOptions(QCoreApplication::arguments(), true);
+        if (early.exitNow)
+            return early.exitCode;
     }
+    CDKSRZKApp app(argc, argv);
+    // The application has taken Qt's own options (-platform, -style …) by now.
+    const CAppOptions options = ParseAppOptions(QCoreApplication::arguments());
     if (options.exitNow)
         return options.exitCode;
-    CDKSRZKApp app(argc, argv);
     if (!app.InitInstance(options))
         return 1;
     int tourResult = 0;

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTranslator>
 #include <QLabel>
@@ -463,3 +464,37 @@ TEST_F(ShellFixture, DocumentListAtTheTabRowActivatesWindows)
     EXPECT_EQ(main.ActiveDocument()->GetIdDev(), 1);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Прибор 1 - Программа управления регуляторами температуры серии RZK"));
 }
+    // Before the application took Qt's options only help and version end the program.
+    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-platform", "offscreen", "--db", "/tmp/x.sqlite"}, true).exitNow);
+    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-reverse", "-style", "fusion"}, true).exitNow);
+#ifdef DKS_APP_PATH
+// The program itself with Qt's standard options: Qt takes its own, the program refuses only
+// what is neither Qt's nor its own.
+TEST(AppStart, QtsOwnOptionsAreLeftToQt)
+{
+    const struct
+    {
+        QStringList args;
+        int exitCode;
+        const char* out;  // in the standard output
+        const char* err;  // in the error output
+    } cases[] = {
+        {{"-platform", "offscreen", "--version"}, 0, "dks-rzk 1.4.0.0", ""},
+        {{"-reverse", "--help"}, 0, "--db <FILE>", ""},
+        {{"-platform", "offscreen", "-style", "fusion", "--bogus"}, 1, "", "Unknown option 'bogus'.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        QProcess app;
+        app.start(QStringLiteral(DKS_APP_PATH), c.args);
+        ASSERT_TRUE(app.waitForFinished(60000));
+        const QString out = QString::fromLocal8Bit(app.readAllStandardOutput());
+        const QString err = QString::fromLocal8Bit(app.readAllStandardError());
+        EXPECT_EQ(app.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_TRUE(out.contains(QLatin1String(c.out))) << out.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.err))) << err.toStdString();
+        EXPECT_FALSE(err.contains(QLatin1String("Unknown options"))) << err.toStdString();
+    }
+}
+#endif
+
