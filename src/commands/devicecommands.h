@@ -38,6 +38,11 @@ public:
     using FileOpener = std::function<bool(const QString& path)>;
     void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
 
+    // The computer's clock the clock correction compares with (seconds since 1970); the
+    // system clock unless a test sets one.
+    using ComputerClock = std::function<int64_t()>;
+    void SetComputerClock(ComputerClock clock) { m_computerClock = std::move(clock); }
+
     // The task record of the last device command.
     const CParamTaskIO& GetTask() const { return m_task; }
 
@@ -58,4 +63,5 @@ private:
     CArrayEx<_PARAM_IO_OBJ> m_objects;
     double m_flapStep = 10.0;
     FileOpener m_openFile;
+    ComputerClock m_computerClock;
 };

@@ -12,6 +12,8 @@ void CDeviceCommands::OnTimeSync()
     if (!BuildTask())
         return;
     CDlgServOp dlg(m_task, CServOp::OP_TIME_SYNC, &m_host.MessageSink(), m_host.HostWindow());
+    if (m_computerClock)
+        dlg.SetComputerClock(m_computerClock);
     const int code = Exec(dlg);
     ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code);
 }

@@ -16,6 +16,7 @@ public:
 
     void SetTimeToSet(int64_t time, bool ownTime) { m_op.SetTimeToSet(time, ownTime); }
     void SetFlapMove(double stroke, bool systemB) { m_op.SetFlapMove(stroke, systemB); }
+    void SetComputerClock(std::function<int64_t()> clock) { m_op.SetComputerClock(std::move(clock)); }
     int GetOpCode() const { return m_op.GetOpCode(); }
     const CServOp& GetServOp() const { return m_op; }
 

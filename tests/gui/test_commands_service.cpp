@@ -24,31 +24,30 @@ dkssim::SSimConfig Devices(std::initializer_list<std::tuple<int, int, const char
     return config;
 }
 
-// Seconds since the full hour of the computer's clock; a correction is refused across it.
-int SecondsIntoHour()
-{
-    const QTime t = QTime::currentTime();
-    return t.minute() * 60 + t.second();
-}
-
+// The device clock stands all but still in the middle of an hour and the computer's clock is
+// given, so no case depends on where the wall clock stands.
 TEST_F(CommandsFixture, ClockCorrectionWritesSmallDifferencesAndRefusesLargeOnes)
 {
-    StartSim(Devices({{3, 4, "K30003"}}));
+    const QDateTime midHour(QDate(2026, 3, 10), QTime(10, 20, 0));
+    int64_t computer = midHour.toSecsSinceEpoch() + 20;
+    dkssim::SSimConfig config = Devices({{3, 4, "K30003"}});
+    config.clockStart = static_cast<std::time_t>(midHour.toSecsSinceEpoch());
+    config.clockSpeed = 0.001;
+    StartSim(config);
     MakeFrameWithDb();
+    commands->SetComputerClock([&computer] { return computer; });
     const int net = AddTcpNetwork(AddObject(QStringLiteral("Котельная")), QStringLiteral("Сеть"), sim->sim.TcpPort());
     const int dev = AddDevice(net, QStringLiteral("K30003"), 3, 4);
     EXPECT_FALSE(Trigger(ID_BUTTON_TIME_SYNC)) << "no device window: disabled";
     OpenDocument(3, dev, QStringLiteral("Прибор"));
 
-    // 20 s behind, away from an hour's turn: the computer's time is written, nothing shown.
-    ASSERT_TRUE(SpinUntil([] { return SecondsIntoHour() > 30 && SecondsIntoHour() < 3500; }, 60000));
-    ASSERT_TRUE(sim->sim.SetClockOffset(4, -20));
+    // 20 s behind: the computer's time is written, nothing shown.
     ASSERT_TRUE(Trigger(ID_BUTTON_TIME_SYNC));
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
-    EXPECT_NEAR(double(*sim->sim.DeviceTime(4)), double(QDateTime::currentSecsSinceEpoch()), 2.0);
+    EXPECT_NEAR(double(*sim->sim.DeviceTime(4)), double(computer), 1.0);
 
     // 31 minutes behind: refused with the difference, device clock untouched.
-    ASSERT_TRUE(sim->sim.SetClockOffset(4, -1860));
+    ASSERT_TRUE(sim->sim.SetClockOffset(4, 20 - 1860));
     const auto before = *sim->sim.DeviceTime(4);
     ASSERT_TRUE(Trigger(ID_BUTTON_TIME_SYNC));
     ASSERT_EQ(boxes.size(), 1u);
@@ -58,7 +57,15 @@ TEST_F(CommandsFixture, ClockCorrectionWritesSmallDifferencesAndRefusesLargeOnes
         << boxes[0].text.toStdString();
     EXPECT_EQ(boxes[0].caption, QStringLiteral("Ошибка"));
     EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_NEAR(double(*sim->sim.DeviceTime(4)), double(before), 2.0);
+    EXPECT_NEAR(double(*sim->sim.DeviceTime(4)), double(before), 1.0);
+
+    // Across the hour: the computer 10 s before the turn, the device 5 s past it.
+    boxes.clear();
+    computer = QDateTime(midHour.date(), QTime(10, 59, 50)).toSecsSinceEpoch();
+    ASSERT_TRUE(sim->sim.SetClockOffset(4, QDateTime(midHour.date(), QTime(11, 0, 5)).toSecsSinceEpoch() - sim->sim.SimNow()));
+    ASSERT_TRUE(Trigger(ID_BUTTON_TIME_SYNC));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Корректировка возможна в пределах часа"));
 }
 
 TEST_F(CommandsFixture, FullDateAndTimeSettingWithTheUsersTimeOrCancelled)
