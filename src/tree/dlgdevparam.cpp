@@ -3,6 +3,7 @@
 #include "storage/dialogqueries.h"
 #include "storage/objtreestore.h"
 #include "storage/prgsqlitedbdks.h"
+#include "storage/treeinput.h"
 #include "tree/comboboxdevtype.h"
 #include "tree/dlgcommon.h"
 
@@ -12,11 +13,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qlonglong MIN_NUM_NET = 1;
 constexpr qlonglong MAX_NUM_NET = 247;
-constexpr int MIN_SER_NUM = 6;
 
 uint8_t g_proposedTypeDev = 0;
 
@@ -34,7 +36,7 @@ void CDlgDevParam::SetProposedTypeDev(uint8_t typeDev)
 
 CDlgDevParam::CDlgDevParam(CPrgSQLiteDBDKS& db, const QString& objName, const QString& netName, int idNetDev,
                            QWidget* parent)
-    : QDialog(parent), m_clashQuery(std::make_unique<CDevExistsQuery>(db.GetDB(), idNetDev)),
+    : CStoringDialog(parent), m_clashQuery(std::make_unique<CDevExistsQuery>(db.GetDB(), idNetDev)),
       m_typeDev(g_proposedTypeDev), m_numNet(CObjTreeStore(db).GetNewNetAddr(idNetDev))
 {
     Build(objName, netName);
@@ -42,8 +44,9 @@ CDlgDevParam::CDlgDevParam(CPrgSQLiteDBDKS& db, const QString& objName, const QS
 
 CDlgDevParam::CDlgDevParam(CPrgSQLiteDBDKS& db, const QString& objName, const QString& netName, int idNetDev,
                            int, const QString& serNum, uint8_t typeDev, uint8_t numNet, QWidget* parent)
-    : QDialog(parent), m_clashQuery(std::make_unique<CDevExistsQuery>(db.GetDB(), idNetDev, numNet, serNum)),
-      m_changing(true), m_serNum(serNum), m_typeDev(typeDev), m_numNet(numNet)
+    : CStoringDialog(parent), m_clashQuery(std::make_unique<CDevExistsQuery>(db.GetDB(), idNetDev, numNet, serNum)),
+      m_changing(true), m_storedSerNum(serNum), m_serNum(serNum), m_typeDev(typeDev),
+      m_storedNumNet(numNet), m_numNet(numNet)
 {
     Build(objName, netName);
 }
@@ -62,8 +65,9 @@ void CDlgDevParam::Build(const QString& objName, const QString& netName)
     m_listType = new CComboBoxDevType(this);
     m_listType->SelectDevType(m_typeDev);
     m_listType->setEnabled(!m_changing);
-    m_editSerNum = new QLineEdit(m_serNum, this);
-    m_editSerNum->setMaxLength(10);
+    m_editSerNum = new QLineEdit(this);
+    m_editSerNum->setMaxLength(std::max<int>(kSerNumMaxLength, int(m_serNum.size())));
+    m_editSerNum->setText(m_serNum);
     m_editNumNet = new QLineEdit(QString::number(m_numNet), this);
     m_editNumNet->setMaxLength(3);
     auto* buttons = MakeOkCancelButtons(this);
@@ -89,9 +93,10 @@ void CDlgDevParam::UpdateOKState()
 {
     const std::optional<qlonglong> numNet = ParseNumberText(m_editNumNet->text(), MIN_NUM_NET, MAX_NUM_NET);
     const QString serNum = m_editSerNum->text().trimmed();
-    m_ok->setEnabled(numNet && serNum.size() >= MIN_SER_NUM
-                     && !m_clashQuery->IsDevExists(static_cast<uint8_t>(*numNet), serNum,
-                                                   m_listType->GetSelDevType()));
+    bool ok = numNet && IsSerNumValid(serNum);
+    if (ok && m_changing)
+        ok = serNum != m_storedSerNum.trimmed() || *numNet != m_storedNumNet;
+    m_ok->setEnabled(ok && !m_clashQuery->IsDevExists(static_cast<uint8_t>(*numNet), serNum, m_listType->GetSelDevType()));
 }
 
 void CDlgDevParam::accept()
@@ -100,9 +105,11 @@ void CDlgDevParam::accept()
         return;
     m_numNet = static_cast<uint8_t>(NumberTextValue(m_editNumNet->text()));
     m_serNum = m_editSerNum->text().trimmed();
-    if (!m_changing) {
+    if (!m_changing)
         m_typeDev = m_listType->GetSelDevType();
+    if (!StoreInput())
+        return;
+    if (!m_changing)
         g_proposedTypeDev = m_typeDev;
-    }
     QDialog::accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "tree/storingdialog.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,10 +13,11 @@ class QLineEdit;
 class QPushButton;
 
 // "Параметры устройства" for a new device of a network: model, serial number and address.
-// OK is enabled only while the address is 1 to 247, the serial number has at least 6
-// characters and neither clashes with another device. The model chosen for a new device is
+// OK is enabled only while the address is 1 to 247, the serial number is one the tree accepts
+// and neither clashes with another device; changing a device also needs a real change. A stored
+// serial number is shown whole, whatever its length. The model chosen for a new device is
 // proposed for the next one during the run.
-class CDlgDevParam : public QDialog
+class CDlgDevParam : public CStoringDialog
 {
     Q_OBJECT
 
@@ -54,8 +55,10 @@ private:
 
     std::unique_ptr<CDevExistsQuery> m_clashQuery;
     bool m_changing = false;
+    QString m_storedSerNum;
     QString m_serNum;
     uint8_t m_typeDev = 0;
+    uint8_t m_storedNumNet = 0;
     uint8_t m_numNet = 0;
     QLabel* m_textObj = nullptr;
     QLabel* m_textNet = nullptr;

@@ -1,5 +1,6 @@
 #include "tree/dlgnetparam.h"
 
+#include "storage/treeinput.h"
 #include "tree/comboboxcomports.h"
 #include "tree/dlgcommon.h"
 #include "tree/dlgnetparampages.h"
@@ -68,7 +69,7 @@ int KindIndex(int typeConnect)
 
 } // namespace
 
-CDlgNetParam::CDlgNetParam(const _PARAM_NET_DEV& net, QWidget* parent) : QDialog(parent), m_net(net)
+CDlgNetParam::CDlgNetParam(const _PARAM_NET_DEV& net, QWidget* parent) : CStoringDialog(parent), m_net(net)
 {
     Build();
     Load();
@@ -149,7 +150,7 @@ void CDlgNetParam::Load()
 
 void CDlgNetParam::UpdateOKState()
 {
-    bool ok = !m_editName->text().trimmed().isEmpty()
+    bool ok = IsTreeNameValid(m_editName->text().trimmed())
         && ParseNumberText(RepeatsEdit()->text(), 0, MAX_REPEATS).has_value();
     if (ok) {
         switch (m_listKind->currentIndex()) {
@@ -204,5 +205,6 @@ void CDlgNetParam::accept()
         m_pageTcpip->Store(m_net.tcpip);
         break;
     }
-    QDialog::accept();
+    if (StoreInput())
+        QDialog::accept();
 }

@@ -2,7 +2,7 @@
 
 #include "link/netparam.h"
 
-#include <QDialog>
+#include "tree/storingdialog.h"
 
 class CPageParamCOM;
 class CPageParamModem;
@@ -18,7 +18,7 @@ class QTabWidget;
 // the three kinds. The kind list and the tabs follow each other; only the chosen kind's page
 // is checked, and every page keeps what was entered until OK. OK stores the chosen kind's group
 // and leaves the other two groups as they came in.
-class CDlgNetParam : public QDialog
+class CDlgNetParam : public CStoringDialog
 {
     Q_OBJECT
 

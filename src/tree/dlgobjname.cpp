@@ -1,6 +1,7 @@
 #include "tree/dlgobjname.h"
 
 #include "storage/dialogqueries.h"
+#include "storage/treeinput.h"
 #include "tree/dlgcommon.h"
 
 #include <QDialogButtonBox>
@@ -11,14 +12,14 @@
 #include <QPushButton>
 
 CDlgObjName::CDlgObjName(SQLite3::CSQLiteDB& db, QWidget* parent)
-    : QDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db))
+    : CStoringDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db))
 {
     Build({}, {});
 }
 
 CDlgObjName::CDlgObjName(SQLite3::CSQLiteDB& db, int idObj, const QString& name, const QString& comment,
                          QWidget* parent)
-    : QDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db, idObj)), m_changing(true),
+    : CStoringDialog(parent), m_nameQuery(std::make_unique<CObjNameExistsQuery>(db, idObj)), m_changing(true),
       m_storedName(name), m_storedComment(comment)
 {
     Build(name, comment);
@@ -55,7 +56,7 @@ void CDlgObjName::Build(const QString& name, const QString& comment)
 void CDlgObjName::UpdateOKState()
 {
     const QString name = m_editName->text().trimmed();
-    bool ok = !name.isEmpty() && !m_nameQuery->IsObjNameExists(name);
+    bool ok = IsTreeNameValid(name) && !m_nameQuery->IsObjNameExists(name);
     if (ok && m_changing) {
         const QString comment = m_editComment->toPlainText().trimmed();
         ok = name != m_storedName || comment != m_storedComment;
@@ -69,5 +70,6 @@ void CDlgObjName::accept()
         return;
     m_name = m_editName->text().trimmed();
     m_comment = m_editComment->toPlainText().trimmed();
-    QDialog::accept();
+    if (StoreInput())
+        QDialog::accept();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "tree/storingdialog.h"
 
 #include <memory>
 
@@ -14,8 +14,9 @@ class CSQLiteDB;
 }
 
 // "Данные объекта учёта" for a new object: its name, unique among all objects without regard
-// to letter case, and a comment. OK is enabled only while the input can be stored.
-class CDlgObjName : public QDialog
+// to letter case and free of control characters, and a comment. OK is enabled only while the
+// input can be stored.
+class CDlgObjName : public CStoringDialog
 {
     Q_OBJECT
 

@@ -9,6 +9,7 @@
 class CDialogRunner;
 class CGuiMessageSink;
 class CObjTreeStore;
+class CStoringDialog;
 class CPrgSQLiteDBDKS;
 class CViewTreeObjCtrl;
 class QAction;
@@ -93,8 +94,14 @@ private:
     void OnDeleteDev() { DeleteItem(2); }
     void DeleteItem(int level);
     bool RunDialog(QDialog& dialog);
+    // Runs a property dialog whose OK stores its input through `store`; a refused store is told
+    // and keeps the dialog open. True once stored; a dialog cancelled after a refusal reads the
+    // tree again.
+    bool RunStoringDialog(CStoringDialog& dialog, const std::function<bool(CObjTreeStore&)>& store);
     // Tells why the store refused an edit and reads the tree again.
     void ReportStoreFailure(const CObjTreeStore& store);
+    void ShowStoreFailure(const CObjTreeStore& store);
+    void ShowStoredTree();
     void SelectItem(QTreeWidgetItem* item);
 
     CGuiMessageSink& m_sink;

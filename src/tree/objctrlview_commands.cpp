@@ -48,9 +48,37 @@ void CObjCtrlView::SelectItem(QTreeWidgetItem* item)
     m_tree->scrollToItem(item);
 }
 
+bool CObjCtrlView::RunStoringDialog(CStoringDialog& dialog, const std::function<bool(CObjTreeStore&)>& store)
+{
+    CObjTreeStore treeStore(*m_db);
+    bool refused = false;
+    dialog.SetStoreHandler([&] {
+        if (store(treeStore))
+            return true;
+        refused = true;
+        ShowStoreFailure(treeStore);
+        return false;
+    });
+    if (RunDialog(dialog))
+        return true;
+    if (refused)
+        ShowStoredTree();
+    return false;
+}
+
 void CObjCtrlView::ReportStoreFailure(const CObjTreeStore& store)
 {
+    ShowStoreFailure(store);
+    ShowStoredTree();
+}
+
+void CObjCtrlView::ShowStoreFailure(const CObjTreeStore& store)
+{
     m_sink.ShowError(StoreFailureText(store), QStringLiteral("Ошибка"));
+}
+
+void CObjCtrlView::ShowStoredTree()
+{
     // Show what the file holds, keeping the selection where it still exists.
     QTreeWidgetItem* item = Selected();
     const int level = CTreeCtrlObjCtrl::GetItemLevel(item);
@@ -64,12 +92,12 @@ void CObjCtrlView::OnAddObj()
     if (!IsDbOpen())
         return;
     CDlgObjName dialog(m_db->GetDB(), this);
-    if (!RunDialog(dialog))
+    int id = 0;
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& store) {
+            id = store.AddObj(dialog.GetName(), dialog.GetComment());
+            return id != 0;
+        }))
         return;
-    CObjTreeStore store(*m_db);
-    const int id = store.AddObj(dialog.GetName(), dialog.GetComment());
-    if (id == 0)
-        return ReportStoreFailure(store);
     SelectItem(m_tree->AddTreeItem(dialog.GetName(), id, 0, nullptr, 0));
 }
 
@@ -80,13 +108,13 @@ void CObjCtrlView::OnAddNet()
         return;
     const int idObj = CTreeCtrlObjCtrl::GetItemId(obj);
     CDlgNetParam dialog(CDlgNetParam::NewNetRecord(), this);
-    if (!RunDialog(dialog))
-        return;
-    CObjTreeStore store(*m_db);
     const _PARAM_NET_DEV& net = dialog.GetRecord();
-    const int id = store.AddNet(idObj, net);
-    if (id == 0)
-        return ReportStoreFailure(store);
+    int id = 0;
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& store) {
+            id = store.AddNet(idObj, net);
+            return id != 0;
+        }))
+        return;
     SelectItem(m_tree->AddTreeItemUnder(net.name, id, 1, idObj, 0));
 }
 
@@ -98,12 +126,12 @@ void CObjCtrlView::OnAddDev()
         return;
     const int idNet = CTreeCtrlObjCtrl::GetItemId(net);
     CDlgDevParam dialog(*m_db, obj->text(0), net->text(0), idNet, this);
-    if (!RunDialog(dialog))
+    int id = 0;
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& store) {
+            id = store.AddDev(idNet, dialog.GetSerNum(), dialog.GetTypeDev(), dialog.GetNumNet());
+            return id != 0;
+        }))
         return;
-    CObjTreeStore store(*m_db);
-    const int id = store.AddDev(idNet, dialog.GetSerNum(), dialog.GetTypeDev(), dialog.GetNumNet());
-    if (id == 0)
-        return ReportStoreFailure(store);
     SelectItem(m_tree->AddDevItem(dialog.GetNumNet(), dialog.GetSerNum(), dialog.GetTypeDev(), id, idNet));
 }
 
@@ -145,10 +173,8 @@ void CObjCtrlView::OnChangeObj()
     if (!store.LoadObj(id, name, comment))
         return;
     CDlgObjNameChange dialog(m_db->GetDB(), id, name, comment, this);
-    if (!RunDialog(dialog))
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& s) { return s.UpdateObj(id, dialog.GetName(), dialog.GetComment()); }))
         return;
-    if (!store.UpdateObj(id, dialog.GetName(), dialog.GetComment()))
-        return ReportStoreFailure(store);
     item->setText(0, dialog.GetName());
     m_tree->SortChildren(nullptr);
     m_tree->scrollToItem(item);
@@ -165,10 +191,13 @@ void CObjCtrlView::OnChangeNet()
     if (!store.LoadNet(id, stored))
         return;
     CDlgNetParam dialog(stored, this);
-    if (!RunDialog(dialog) || dialog.GetRecord() == stored)
+    bool changed = false;
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& s) {
+            changed = !(dialog.GetRecord() == stored);
+            return !changed || s.UpdateNet(id, dialog.GetRecord());
+        })
+        || !changed)
         return;
-    if (!store.UpdateNet(id, dialog.GetRecord()))
-        return ReportStoreFailure(store);
     item->setText(0, dialog.GetRecord().name);
     m_tree->SortChildren(item->parent());
     m_tree->scrollToItem(item);
@@ -190,10 +219,8 @@ void CObjCtrlView::OnChangeDev()
     if (!store.LoadDev(id, serNum, typeDev, numNet))
         return;
     CDlgDevParamChange dialog(*m_db, obj->text(0), net->text(0), idNet, id, serNum, typeDev, numNet, this);
-    if (!RunDialog(dialog))
+    if (!RunStoringDialog(dialog, [&](CObjTreeStore& s) { return s.UpdateDev(id, dialog.GetSerNum(), typeDev, dialog.GetNumNet()); }))
         return;
-    if (!store.UpdateDev(id, dialog.GetSerNum(), typeDev, dialog.GetNumNet()))
-        return ReportStoreFailure(store);
     item->setText(0, CTreeCtrlObjCtrl::DevItemText(dialog.GetNumNet(), dialog.GetSerNum(), typeDev));
     m_tree->SortChildren(net);
     m_tree->scrollToItem(item);

@@ -132,3 +132,33 @@ TEST_F(DlgDevParamTest, ChangingKeepsTheModelAndNeedsANewAddressOrSerialNumber)
     // Changing a device proposes nothing for the next new one.
     EXPECT_EQ(CDlgDevParam::ProposedTypeDev(), 3);
 }
+
+// A stored serial number longer than the edit takes for new input is shown whole and never
+// written back cut: OK waits for a change, and a serial the tree refuses keeps it disabled.
+TEST_F(DlgDevParamTest, AStoredSerialNumberIsShownWholeAndOkWaitsForAValidChange)
+{
+    const QString longSerial = QStringLiteral("ABCDEFGHIJKL");
+    CDlgDevParamChange dialog(m_db, QStringLiteral("Котельная"), QStringLiteral("Сеть А"), m_netA, m_devA, longSerial, 1,
+                              5);
+    EXPECT_EQ(dialog.SerNumEdit()->text(), longSerial);
+    EXPECT_FALSE(dialog.OkButton()->isEnabled());
+    const struct { const char* serNum; const char* numNet; bool ok; } cases[] = {
+        {"ABCDEFGHIJKL", "6", false},  // a new address, the serial still one the tree refuses
+        {"ABCDEFGHIJ", "5", true},     // shortened by the user
+        {"ABCDEFGHIJ", "6", true},
+        {"ABCDE\tGHIJ", "6", false},   // a control character
+        {"ABCDEFGHIJKL", "5", false},  // back to what is stored
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.serNum) + " / " + c.numNet);
+        dialog.SerNumEdit()->setText(QString::fromUtf8(c.serNum));
+        dialog.NumNetEdit()->setText(QString::fromUtf8(c.numNet));
+        EXPECT_EQ(dialog.OkButton()->isEnabled(), c.ok);
+    }
+
+    // A stored serial with blanks around it is no change either.
+    CDlgDevParamChange padded(m_db, QStringLiteral("Котельная"), QStringLiteral("Сеть А"), m_netA, m_devA,
+                              QStringLiteral("123456 "), 1, 5);
+    EXPECT_EQ(padded.SerNumEdit()->text(), QStringLiteral("123456 "));
+    EXPECT_FALSE(padded.OkButton()->isEnabled());
+}

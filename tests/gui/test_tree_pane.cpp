@@ -313,6 +313,96 @@ TEST_F(TreePaneTest, AStorageFailureIsToldAndTheTreeShowsWhatTheFileHolds)
     EXPECT_TRUE(closed.isEmpty());
 }
 
+// OK of the three dialogs follows the same validators as the store: a name or serial with a
+// control character keeps OK disabled, so nothing typed is lost to a refusal after closing.
+TEST_F(TreePaneTest, ControlCharactersKeepOkDisabledInEveryDialog)
+{
+    BuildTree();
+    struct SCase
+    {
+        const char* input;
+        bool ok;
+    };
+    const SCase names[] = {{"Аптека", true}, {"Апт\nека", false}, {"Аптека\r", true} /* trimmed away */,
+                           {"А\x01птека", false}, {"   ", false}};
+    const SCase serials[] = {{"A12345", true}, {"A123\t45", false}, {"A12\x1b" "345", false}, {"A1234", false}};
+    size_t seen = 0;
+    auto play = [&](QLineEdit* edit, QPushButton* ok, const auto& cases) {
+        for (const SCase& c : cases) {
+            edit->setText(QString::fromUtf8(c.input));
+            EXPECT_EQ(ok->isEnabled(), c.ok) << c.input;
+            ++seen;
+        }
+        return int(QDialog::Rejected);
+    };
+    Tree().setCurrentItem(nullptr);
+    m_player = [&](QDialog& d) {
+        auto* obj = dynamic_cast<CDlgObjName*>(&d);
+        return obj ? play(obj->NameEdit(), obj->OkButton(), names) : 0;
+    };
+    Trigger(ID_OBJ_ADD_OBJ);
+    Select(0, m_boiler);
+    m_player = [&](QDialog& d) {
+        auto* net = dynamic_cast<CDlgNetParam*>(&d);
+        if (!net)
+            return 0;
+        net->KindList()->setCurrentIndex(2);
+        net->PageTCPIP()->findChild<QLineEdit*>(QStringLiteral("editIp"))->setText(QStringLiteral("127.0.0.1"));
+        return play(net->NameEdit(), net->OkButton(), names);
+    };
+    Trigger(ID_OBJ_ADD_NET);
+    Select(1, m_net2);
+    m_player = [&](QDialog& d) {
+        auto* dev = dynamic_cast<CDlgDevParam*>(&d);
+        return dev ? play(dev->SerNumEdit(), dev->OkButton(), serials) : 0;
+    };
+    Trigger(ID_OBJ_ADD_DEV);
+    EXPECT_EQ(seen, 2 * std::size(names) + std::size(serials)) << "every dialog opened";
+    EXPECT_EQ(Count("SELECT count(*) FROM t_obj_ctrl;"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM t_net_dev;"), 2);
+    EXPECT_EQ(Count("SELECT count(*) FROM t_dev;"), 3);
+}
+
+// A store refused for another reason (here the file refuses every insert) keeps the dialog open
+// with what was typed and tells why; OK once the file takes it stores the same input.
+TEST_F(TreePaneTest, ARefusedStoreKeepsTheDialogOpenWithItsInput)
+{
+    BuildTree();
+    Exec("CREATE TRIGGER refuse_net BEFORE INSERT ON t_net_dev BEGIN SELECT RAISE(ABORT, 'database is locked'); END;");
+    Select(0, m_school);
+    bool refusedThenStored = false;
+    m_player = [&](QDialog& d) {
+        auto* net = dynamic_cast<CDlgNetParam*>(&d);
+        if (!net)
+            return 0;
+        net->NameEdit()->setText(QStringLiteral("Сеть котельной"));
+        net->KindList()->setCurrentIndex(2);
+        net->PageTCPIP()->findChild<QLineEdit*>(QStringLiteral("editIp"))->setText(QStringLiteral("10.0.0.7"));
+        net->OkButton()->click();
+        EXPECT_NE(net->result(), int(QDialog::Accepted));
+        EXPECT_EQ(m_boxes.size(), 1u);
+        EXPECT_EQ(net->NameEdit()->text(), QStringLiteral("Сеть котельной"));
+        EXPECT_EQ(net->KindList()->currentIndex(), 2);
+        EXPECT_EQ(net->PageTCPIP()->findChild<QLineEdit*>(QStringLiteral("editIp"))->text(), QStringLiteral("10.0.0.7"));
+        Exec("DROP TRIGGER refuse_net;");
+        net->OkButton()->click();
+        refusedThenStored = net->result() == QDialog::Accepted;
+        return net->result();
+    };
+    Trigger(ID_OBJ_ADD_NET);
+    EXPECT_TRUE(refusedThenStored);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(m_boxes[0].text.contains(QStringLiteral("database is locked"))) << m_boxes[0].text.toStdString();
+    EXPECT_EQ(Count("SELECT count(*) FROM t_net_dev n JOIN t_connect c USING(id_net_dev) JOIN t_param_tcpip p "
+                    "USING(id_connect) WHERE n.name = 'Сеть котельной' AND p.ip = '10.0.0.7';"),
+              1);
+    QTreeWidgetItem* net = Tree().currentItem();
+    ASSERT_EQ(CTreeCtrlObjCtrl::GetItemLevel(net), 1);
+    EXPECT_EQ(net->text(0), QStringLiteral("Сеть котельной"));
+    EXPECT_EQ(net->parent(), Tree().FindTreeItem(0, m_school));
+}
+
 // A device whose model code the program does not know is deleted like any other: the usual
 // question, then the device and its data are gone.
 TEST_F(TreePaneTest, ADeviceOfAnUnknownModelIsDeletedWithItsData)
