@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDockWidget>
+#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -129,11 +130,12 @@ void CMainFrame::ReadFolders()
         m_templatesFolder = templates;
     const QString output = AppSettings::ReadExistingFolder(QStringLiteral("DirOut"));
     if (!output.isEmpty()) {
+        // The documents folder where the account has one, else the home folder: an export must
+        // never be proposed into a folder that is not there.
         m_outputFolder = output;
     } else {
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-        if (!documents.isEmpty())
-            m_outputFolder = documents;
+        m_outputFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     }
 }
 

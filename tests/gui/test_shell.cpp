@@ -16,13 +16,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QProcess>
 #include <QStatusBar>
 #include <QTranslator>
 #include <QLabel>
@@ -69,12 +71,35 @@ TEST_F(ShellFixture, FirstStartWithEmptySettings)
     EXPECT_FALSE(main.IsDbOpen());
     EXPECT_TRUE(main.DbPath().isEmpty());
     EXPECT_EQ(main.ApplicationLook(), ID_VIEW_APPLOOK_VS_2008);
-    EXPECT_EQ(main.OutputFolder(), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_TRUE(QFileInfo(main.OutputFolder()).isDir()) << main.OutputFolder().toStdString();
     EXPECT_TRUE(main.TemplatesFolder().endsWith(QLatin1String("/templates")));
     EXPECT_GE(main.minimumWidth(), 1024);
     EXPECT_GE(main.minimumHeight(), 600);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Программа управления регуляторами температуры серии RZK"));
     EXPECT_FALSE(Setting("Options/FNameDB").isValid());
+}
+
+// Without a folder of the settings the export is proposed into the documents folder where the
+// account has one, else into the home folder: never into a folder that is not there.
+TEST_F(ShellFixture, ExportFolderIsDocumentsWhereItExistsElseHome)
+{
+    struct SHomeBack
+    {
+        QByteArray home = qgetenv("HOME");
+        ~SHomeBack() { qputenv("HOME", home); }
+    } homeBack;
+    const QString fakeHome = PathIn("home");
+    ASSERT_TRUE(QDir().mkpath(fakeHome));
+    qputenv("HOME", QFile::encodeName(fakeHome));
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_TRUE(documents.startsWith(fakeHome)) << documents.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(documents));
+    EXPECT_EQ(MakeFrame().OutputFolder(), fakeHome);
+    ASSERT_TRUE(QDir().mkpath(documents));
+    EXPECT_EQ(MakeFrame().OutputFolder(), documents);
+    // A folder of the settings that exists still comes first.
+    SetSetting("Options/DirOut", dir.path());
+    EXPECT_EQ(QDir(MakeFrame().OutputFolder()), QDir(dir.path()));
 }
 
 TEST_F(ShellFixture, StoredDatabaseThatCannotBeOpenedGivesOneMessageAndKeepsTheSetting)
