@@ -460,6 +460,9 @@ TEST(AppStart, CommandLineAndRussianStandardButtons)
     EXPECT_EQ(options.tourDir, QStringLiteral("/tmp/pics"));
     EXPECT_TRUE(ParseAppOptions({"dks-rzk", "--bogus"}).exitNow);
     EXPECT_EQ(ParseAppOptions({"dks-rzk", "--bogus"}).exitCode, 1);
+    // Before the application took Qt's options only help and version end the program.
+    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-platform", "offscreen", "--db", "/tmp/x.sqlite"}, true).exitNow);
+    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-reverse", "-style", "fusion"}, true).exitNow);
 
     QTranslator translator;
     ASSERT_TRUE(InstallQtTranslations(*QCoreApplication::instance(), translator));
@@ -489,9 +492,7 @@ TEST_F(ShellFixture, DocumentListAtTheTabRowActivatesWindows)
     EXPECT_EQ(main.ActiveDocument()->GetIdDev(), 1);
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Прибор 1 - Программа управления регуляторами температуры серии RZK"));
 }
-    // Before the application took Qt's options only help and version end the program.
-    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-platform", "offscreen", "--db", "/tmp/x.sqlite"}, true).exitNow);
-    EXPECT_FALSE(ParseAppOptions({"dks-rzk", "-reverse", "-style", "fusion"}, true).exitNow);
+
 #ifdef DKS_APP_PATH
 // The program itself with Qt's standard options: Qt takes its own, the program refuses only
 // what is neither Qt's nor its own.
@@ -522,4 +523,3 @@ TEST(AppStart, QtsOwnOptionsAreLeftToQt)
     }
 }
 #endif
-
