@@ -97,15 +97,12 @@ void CMainFrame::Initialize(const QString& dbOverride)
     OnApplicationLook(AppSettings::Read(QStringLiteral("Workspace"), QStringLiteral("ApplicationLook"), kDefaultLook).toInt());
     RestoreWindowState();
 
-    const bool fromCommandLine = !dbOverride.isEmpty();
-    const QString dbPath = fromCommandLine
+    const QString dbPath = !dbOverride.isEmpty()
                                ? dbOverride
                                : AppSettings::Read(QStringLiteral("Options"), QStringLiteral("FNameDB")).toString();
-    if (fromCommandLine) {
-        OpenDatabase(dbPath);
-    } else if (!dbPath.isEmpty()) {
-        // A stale path must not quietly become a new, empty database: only an existing file
-        // is opened at start.
+    if (!dbPath.isEmpty()) {
+        // A stale or mistyped path must not quietly become a new, empty database: only an
+        // existing file is opened at start; a new one is made through the database commands.
         if (!QFileInfo(dbPath).isFile()) {
             m_sink.ShowError(QStringLiteral("Ошибка открытия базы данных:\n\"%1\"\nОшибка:\"Файл не найден\".\n"
                                             "Дальнейшая работа не возможна!")

@@ -2,8 +2,10 @@
 
 #include "documents/collectdoctmpl.h"
 #include "shell/mainframe.h"
+#include "storage/prgsqlitedbdks.h"
 #include "widgets/guimessagesink.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -31,8 +33,14 @@ protected:
         QSettings("Xelbro-Tan", "DKS_RZK").clear();
     }
 
-    CMainFrame& MakeFrame(const QString& dbOverride = QString())
+    // The main window as started with `--db dbOverride`; that database is made first unless
+    // `makeDb` is false.
+    CMainFrame& MakeFrame(const QString& dbOverride = QString(), bool makeDb = true)
     {
+        if (makeDb && !dbOverride.isEmpty() && !QFileInfo::exists(dbOverride)) {
+            CPrgSQLiteDBDKS db;
+            EXPECT_TRUE(db.OpenDB(dbOverride)) << dbOverride.toStdString();
+        }
         frame = std::make_unique<CMainFrame>(templates);
         frame->MessageSink().SetHook([this](const CGuiMessageSink::Box& box) {
             boxes.push_back(box);

@@ -135,6 +135,23 @@ TEST_F(ShellFixture, StoredDatabaseIsOpenedAtStart)
     EXPECT_EQ(main.DbPath(), path);
 }
 
+// A database named on the command line that is not there is told like a stored one; no empty
+// database takes its place.
+TEST_F(ShellFixture, MissingCommandLineDatabaseIsToldAndNotMade)
+{
+    SetSetting("Options/FNameDB", PathIn("stored.sqlite"));
+    const QString typo = PathIn("typo.sqlite");
+    CMainFrame& main = MakeFrame(typo, false);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Ошибка открытия базы данных:\n\"%1\"\nОшибка:\"Файл не найден\".\n"
+                                            "Дальнейшая работа не возможна!")
+                                 .arg(typo));
+    EXPECT_FALSE(main.IsDbOpen());
+    EXPECT_FALSE(QFileInfo::exists(typo));
+    EXPECT_EQ(Setting("Options/FNameDB").toString(), PathIn("stored.sqlite"));
+}
+
 TEST_F(ShellFixture, CommandLineDatabaseLeavesTheSettingAlone)
 {
     SetSetting("Options/FNameDB", PathIn("stored.sqlite"));
