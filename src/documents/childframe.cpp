@@ -3,6 +3,8 @@
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
 
+#include <QCloseEvent>
+
 CChildFrame::CChildFrame(CDKSRZKDocBase* doc, CDKSRZKViewBase* view, QWidget* parent)
     : QMdiSubWindow(parent), m_doc(doc), m_view(view)
 {
@@ -11,4 +13,19 @@ CChildFrame::CChildFrame(CDKSRZKDocBase* doc, CDKSRZKViewBase* view, QWidget* pa
     setWidget(view);
     setWindowTitle(doc->GetDevName());
     setWindowIcon(QIcon());
+}
+
+void CChildFrame::CloseUnasked()
+{
+    m_unasked = true;
+    close();
+}
+
+void CChildFrame::closeEvent(QCloseEvent* event)
+{
+    if (!m_unasked && m_closeGuard && !m_closeGuard(*this)) {
+        event->ignore();
+        return;
+    }
+    QMdiSubWindow::closeEvent(event);
 }

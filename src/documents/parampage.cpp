@@ -283,6 +283,20 @@ bool CParamPage::IsValid() const
     return true;
 }
 
+bool CParamPage::HasEditedInvalidField() const
+{
+    for (size_t i = 0; i < m_weekCells.size(); ++i) {
+        const bool edited = i >= m_weekFilledText.size() || m_weekCells[i]->text() != m_weekFilledText[i];
+        if (edited && !m_weekCells[i]->IsValid())
+            return true;
+    }
+    for (const auto& [control, c] : m_controls) {
+        if (c.edit && !c.edit->IsValid() && (!c.filled || c.edit->text() != c.filledText))
+            return true;
+    }
+    return false;
+}
+
 CEditReal* CParamPage::Edit(int control) const
 {
     const auto it = m_controls.find(control);

@@ -45,6 +45,9 @@ public:
     void Collect(CSysFieldValues& values) const;
     // True when every number of the page holds a valid value.
     bool IsValid() const;
+    // True when a number the user has typed over (its text is no longer the one filled in)
+    // holds no valid value.
+    bool HasEditedInvalidField() const;
     void SetSystemKind(int kind);
     void SetWriteTime(const QString& text);
 

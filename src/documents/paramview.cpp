@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSystemCaptions[2] = {QStringLiteral("Настройки системы A"), QStringLiteral("Настройки системы B")};
@@ -207,20 +209,71 @@ SParamGroupSet CDKSRZKFormViewParam::BuildGroups() const
     for (const SGroupPages& g : m_groups) {
         if (static_cast<unsigned>(m_read.groups[g.group].size()) != GetParamGroupSize(m_type, g.group))
             continue;
-        set.groups[g.group] = BuildGroup(g.group);
+        // A switched-off system goes back as it was read: nobody could edit it.
+        set.groups[g.group] = IsSwitchedOff(g.group) ? m_read.groups[g.group] : BuildGroup(g.group);
         set.marks[g.group] = m_flags[g.group];
     }
     return set;
 }
 
-bool CDKSRZKFormViewParam::ComputeFlag(EParamGroup group) const
+bool CDKSRZKFormViewParam::HasRead(EParamGroup group) const
 {
     const QByteArray& read = m_read.groups[group];
-    if (!m_hasRead || static_cast<unsigned>(read.size()) != GetParamGroupSize(m_type, group) || read.isEmpty())
+    return m_hasRead && !read.isEmpty() && static_cast<unsigned>(read.size()) == GetParamGroupSize(m_type, group);
+}
+
+bool CDKSRZKFormViewParam::IsSwitchedOff(EParamGroup group) const
+{
+    // A system the device has switched off shows a disabled tab nobody can edit.
+    if (group != PARAM_GROUP_SYS_A && group != PARAM_GROUP_SYS_B)
+        return false;
+    const SGroupPages* g = Pages(group);
+    return g && IsTwoSystemModel(m_type) && !m_outer->isTabEnabled(g->outerIndex);
+}
+
+bool CDKSRZKFormViewParam::ComputeFlag(EParamGroup group) const
+{
+    if (!HasRead(group) || IsSwitchedOff(group))
         return false;
     if (!IsGroupValid(group))
         return false;
-    return ParamGroupDiffers(m_type, group, BuildGroup(group), read);
+    return ParamGroupDiffers(m_type, group, BuildGroup(group), m_read.groups[group]);
+}
+
+bool CDKSRZKFormViewParam::IsGroupToSend(EParamGroup group) const
+{
+    const SGroupPages* g = Pages(group);
+    if (!g || !HasRead(group) || IsSwitchedOff(group))
+        return false;
+    if (std::any_of(g->pages.begin(), g->pages.end(), [](const CParamPage* p) { return p->HasEditedInvalidField(); }))
+        return true;
+    return ParamGroupDiffers(m_type, group, BuildGroup(group), m_read.groups[group]);
+}
+
+QStringList CDKSRZKFormViewParam::InvalidPageNames(EParamGroup group) const
+{
+    QStringList names;
+    const SGroupPages* g = Pages(group);
+    if (!g)
+        return names;
+    for (const CParamPage* p : g->pages) {
+        if (p->IsValid())
+            continue;
+        const QString outer = m_outer->tabText(g->outerIndex);
+        QString name = outer;
+        for (QTabWidget* sheet : m_systemSheets) {
+            const int at = sheet ? sheet->indexOf(const_cast<CParamPage*>(p)) : -1;
+            if (at >= 0)
+                name = QStringLiteral("%1 — %2").arg(outer, sheet->tabText(at));
+        }
+        names << name;
+    }
+    return names;
+}
+
+bool CDKSRZKFormViewParam::HasUnwrittenEdits() const
+{
+    return std::any_of(m_groups.begin(), m_groups.end(), [this](const SGroupPages& g) { return ComputeFlag(g.group); });
 }
 
 void CDKSRZKFormViewParam::RecomputeFlags(bool all)

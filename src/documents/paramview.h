@@ -4,6 +4,7 @@
 #include "operations/paramgroups.h"
 
 #include <QDateTime>
+#include <QStringList>
 #include <QWidget>
 
 #include <array>
@@ -38,6 +39,15 @@ public:
     bool IsGroupValid(EParamGroup group) const;
     // True when every changed group is valid (what the write may send).
     bool Validate() const;
+    // True when the group goes out on a write: its system is switched on and its pages differ
+    // from what was read, whether through valid values or through numbers typed over wrongly.
+    bool IsGroupToSend(EParamGroup group) const;
+    // The pages of the group that hold a number without a valid value ("Настройки датчиков",
+    // "<system tab> — <page>").
+    QStringList InvalidPageNames(EParamGroup group) const;
+    // True when some group holds valid edits not yet written, judged now rather than from the
+    // flags an edit updates later.
+    bool HasUnwrittenEdits() const;
 
     // The pages, for tests, the tour and the document's tab view.
     QTabWidget* OuterSheet() const { return m_outer; }
@@ -68,6 +78,8 @@ private:
     void OnParamChanged();
     void RecomputeFlags(bool all);
     bool ComputeFlag(EParamGroup group) const;
+    bool IsSwitchedOff(EParamGroup group) const;
+    bool HasRead(EParamGroup group) const;
     const SGroupPages* Pages(EParamGroup group) const;
     QString WriteTimeText(const _DATE_TIME_RZK& t) const;
 

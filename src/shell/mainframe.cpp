@@ -6,6 +6,7 @@
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
+#include "documents/paramview.h"
 #include "shell/appidentity.h"
 #include "shell/appsettings.h"
 #include "shell/mdidocumentmenu.h"
@@ -22,8 +23,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDockWidget>
 #include <QDir>
+#include <QDockWidget>
 #include <QFileInfo>
 #include <QMenu>
 #include <QSettings>
@@ -88,7 +89,7 @@ CMainFrame::~CMainFrame()
     // The window system still reports the closing to the panes; nothing here listens any more.
     for (QObject* source : std::initializer_list<QObject*>{m_treeDock, m_outputDock, m_mdi, m_output})
         source->disconnect(this);
-    CloseAllDocuments();
+    CloseAllDocuments(false);
     CloseDatabase();
 }
 
@@ -127,10 +128,10 @@ void CMainFrame::ReadFolders()
         m_templatesFolder = templates;
     const QString output = AppSettings::ReadExistingFolder(QStringLiteral("DirOut"));
     if (!output.isEmpty()) {
-        // The documents folder where the account has one, else the home folder: an export must
-        // never be proposed into a folder that is not there.
         m_outputFolder = output;
     } else {
+        // The documents folder where the account has one, else the home folder: an export must
+        // never be proposed into a folder that is not there.
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         m_outputFolder = !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
     }
@@ -343,6 +344,7 @@ CChildFrame* CMainFrame::FindDeviceWindow(int idDev) const
 void CMainFrame::AddChildFrame(CChildFrame* frame)
 {
     m_mdi->addSubWindow(frame);
+    frame->SetCloseGuard([this](CChildFrame& child) { return ConfirmCloseDevice(child); });
     connect(frame->GetView(), &CDKSRZKViewBase::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
     connect(frame, &QObject::destroyed, this, [this] { UpdateCommandStates(); }, Qt::QueuedConnection);
     frame->show();
@@ -350,22 +352,38 @@ void CMainFrame::AddChildFrame(CChildFrame* frame)
     UpdateCommandStates();
 }
 
-void CMainFrame::CloseAllDocuments()
+bool CMainFrame::CloseAllDocuments(bool ask)
 {
     if (!m_mdi)
-        return;
+        return true;
     for (CChildFrame* frame : ChildFrames()) {
-        frame->close();
+        if (!ask) {
+            frame->CloseUnasked();
+        } else if (!frame->close()) {
+            UpdateCommandStates();
+            return false;
+        }
         delete frame;
     }
     UpdateCommandStates();
+    return true;
+}
+
+bool CMainFrame::ConfirmCloseDevice(CChildFrame& frame)
+{
+    const CDKSRZKFormViewParam* param = frame.GetView() ? frame.GetView()->ParamPage() : nullptr;
+    if (!param || !param->HasUnwrittenEdits())
+        return true;
+    m_mdi->setActiveSubWindow(&frame);
+    return m_sink.AskYesNo(QStringLiteral("Изменённые параметры не записаны в прибор.\nЗакрыть окно без записи?"),
+                           frame.windowTitle());
 }
 
 void CMainFrame::CloseDeviceWindows(const QList<int>& deviceIds)
 {
     for (CChildFrame* frame : ChildFrames()) {
         if (deviceIds.contains(frame->GetDocument()->GetIdDev())) {
-            frame->close();
+            frame->CloseUnasked();
             delete frame;
         }
     }
@@ -377,7 +395,10 @@ void CMainFrame::CloseDeviceWindows(const QList<int>& deviceIds)
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     SaveWindowState();
-    CloseAllDocuments();
+    if (!CloseAllDocuments()) {
+        event->ignore();
+        return;
+    }
     CloseDatabase();
     event->accept();
 }

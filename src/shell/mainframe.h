@@ -64,7 +64,9 @@ public:
     QList<CChildFrame*> ChildFrames() const;
     CChildFrame* FindDeviceWindow(int idDev) const;
     void AddChildFrame(CChildFrame* frame);
-    void CloseAllDocuments();
+    // Closes every device window; `ask` lets a window with unwritten parameter edits ask first,
+    // and false comes back when one of them stays open.
+    bool CloseAllDocuments(bool ask = true);
     void CloseDeviceWindows(const QList<int>& deviceIds);
     // Opens the window of a device, or activates the one already open; nullptr for an
     // unknown model.
@@ -113,6 +115,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Asks before a device window with unwritten parameter edits closes; true to close it.
+    bool ConfirmCloseDevice(CChildFrame& frame);
     void changeEvent(QEvent* event) override;
 
 private:

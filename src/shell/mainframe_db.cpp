@@ -24,7 +24,8 @@ void CMainFrame::CloseDatabase()
 
 bool CMainFrame::OpenDatabase(const QString& path)
 {
-    CloseAllDocuments();
+    if (!CloseAllDocuments())
+        return false;
     CloseDatabase();
     if (!m_db->OpenDB(path)) {
         UpdateCommandStates();

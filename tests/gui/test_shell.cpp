@@ -334,7 +334,16 @@ TEST_F(ShellFixture, OnlyTheFourAcceleratorsExist)
         {ID_APP_ABOUT, QKeySequence(Qt::ALT | Qt::Key_O)},
     };
     EXPECT_EQ(shortcuts, expected);
-    EXPECT_EQ(main.Action(ID_BUTTON_WRITE_CUR)->toolTip(), QStringLiteral("Записать (Ctrl + W)"));
+    // A tooltip names no key the command does not answer to.
+    for (QAction* action : main.actions()) {
+        const QString tip = action->toolTip();
+        if (tip.contains(QStringLiteral("Ctrl")) || tip.contains(QStringLiteral("Alt+"))) {
+            EXPECT_TRUE(!action->shortcut().isEmpty() && tip.contains(action->shortcut().toString()))
+                << tip.toStdString();
+        }
+    }
+    EXPECT_EQ(main.Action(ID_BUTTON_WRITE_CUR)->toolTip(), QStringLiteral("Записать"));
+    EXPECT_EQ(main.Action(ID_BUTTON_READ_ALL)->toolTip(), QStringLiteral("Считать всё"));
     EXPECT_EQ(main.Action(ID_BUTTON_CHECK_STAT_DEV)->statusTip(),
               QStringLiteral("Проверить наличие ошибок и неисправностей в приборах"));
 }
