@@ -20,15 +20,20 @@ void CDeviceCommands::OnWriteParam()
     const CDKSRZKFormViewParam* page = view->ParamPage();
     if (!page || !doc->IsParamPresent())
         return;
-    // A value the pages refuse is never sent: the user corrects it first.
+    // A value the pages refuse is never sent: the user corrects it first. Only the groups that
+    // go out count; a red field of an unchanged group or of a switched-off system stays as read.
+    QStringList redPages;
     for (const EParamGroup group : GetParamGroupsOfModel(doc->GetTypeDev())) {
-        if (!page->IsGroupValid(group)) {
-            m_host.MessageSink().ShowError(
-                QStringLiteral("Некоторые параметры имеют недопустимые значения (выделены красным).\n"
-                               "Исправьте их перед записью в прибор."),
-                QStringLiteral("Ошибка"));
-            return;
-        }
+        if (page->IsGroupToSend(group))
+            redPages += page->InvalidPageNames(group);
+    }
+    if (!redPages.isEmpty()) {
+        m_host.MessageSink().ShowError(
+            QStringLiteral("Некоторые параметры имеют недопустимые значения (выделены красным) на страницах:\n%1\n"
+                           "Исправьте их перед записью в прибор.")
+                .arg(redPages.join(u'\n')),
+            QStringLiteral("Ошибка"));
+        return;
     }
     const SParamGroupSet toWrite = BuildParamWriteSet(page->BuildGroups(), doc->GetParamGroups());
     if (!toWrite.AnyMarked())

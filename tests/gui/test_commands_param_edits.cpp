@@ -1,5 +1,5 @@
 // Unwritten parameter edits on the real main window against the simulator: closing a window
-// that holds them asks first.
+// that holds them asks first, and the write judges only the groups it sends.
 #include "commands_fixture.h"
 
 #include "commands/commandids.h"
@@ -109,4 +109,46 @@ TEST_F(ParamEdits, AnsweringYesClosesTheWindowAndTheMainWindow)
     EXPECT_EQ(boxes[0].text, kCloseQuestion);
     EXPECT_FALSE(frame->isVisible());
     EXPECT_FALSE(frame->IsDbOpen());
+}
+
+// Model 4 with system B switched off and all its bytes zero: the system's red fields neither
+// block the write of another group nor go out themselves; a red field of a group that is sent
+// is named by its page.
+TEST_F(ParamEdits, WriteJudgesOnlyTheGroupsItSends)
+{
+    OpenWithParams([this] {
+        const SRegArea b = GetRegArea(4, AREA_SYSTEM_B);
+        ASSERT_TRUE(sim->sim.SetRegisters(5, b.start, dkssim::Bytes(size_t(b.count) * 2, 0)));
+    });
+    const int systemB = page->OuterSheet()->count() - 1;
+    ASSERT_FALSE(page->OuterSheet()->isTabEnabled(systemB)) << "system B is switched off";
+    ASSERT_FALSE(page->IsGroupValid(PARAM_GROUP_SYS_B)) << "its zero bytes stand outside the ranges";
+    const SRegArea b = GetRegArea(4, AREA_SYSTEM_B);
+    const auto systemBBefore = sim->sim.ReadRegisters(5, b.start, b.count);
+    const SRegArea sens = GetRegArea(4, AREA_SENSORS);
+    const auto sensorsBefore = sim->sim.ReadRegisters(5, sens.start, sens.count);
+
+    page->OuterSheet()->setCurrentIndex(0);
+    CEditReal* edit = SensorEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->StepUp();
+    ASSERT_TRUE(SpinUntil([&] { return page->HasChanges(); }, 5000));
+    frame->UpdateCommandStates();
+    ASSERT_TRUE(Trigger(ID_BUTTON_WRITE_CUR));
+    EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
+    EXPECT_NE(sim->sim.ReadRegisters(5, sens.start, sens.count), sensorsBefore) << "the sensor group was written";
+    EXPECT_EQ(sim->sim.ReadRegisters(5, b.start, b.count), systemBBefore) << "system B was not";
+    EXPECT_FALSE(page->HasChanges());
+
+    // A number typed over wrongly on the sensor page: the write is refused and names the page.
+    edit = SensorEdit();
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("99999"));
+    ASSERT_FALSE(edit->IsValid());
+    const unsigned requests = sim->sim.RequestCount();
+    commands->OnWriteParam();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("Некоторые параметры имеют недопустимые значения (выделены красным) на страницах:\n"
+                                            "Настройки датчиков\nИсправьте их перед записью в прибор."));
+    EXPECT_EQ(sim->sim.RequestCount(), requests) << "nothing sent";
 }
