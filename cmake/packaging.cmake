@@ -4,7 +4,12 @@
 include(GNUInstallDirs)
 
 set(DKS_APP_ID "ru.xelbrotan.dks_rzk")
-set(DKS_PACKAGE_CONTACT "DKS_RZK developers <dks-rzk@localhost>" CACHE STRING "Maintainer of the Debian package")
+set(DKS_PACKAGE_CONTACT "Xelbro-Tan DKS_RZK maintainers <dks-rzk@xelbro-tan.ru>" CACHE STRING "Maintainer of the Debian package")
+set(DKS_HOMEPAGE "https://xelbro-tan.ru/dks-rzk" CACHE STRING "The project's home page")
+# The day of the build (SOURCE_DATE_EPOCH when set, for reproducible packages): the AppStream
+# release date and the changelog's entry.
+string(TIMESTAMP DKS_BUILD_DATE "%Y-%m-%d" UTC)
+string(TIMESTAMP DKS_BUILD_DATE_RFC2822 "%a, %d %b %Y %H:%M:%S +0000" UTC)
 set(DKS_ICON_SIZES 16 22 24 32 48 64 128 256)
 
 set(DKS_PROGRAMS)
@@ -14,7 +19,17 @@ foreach(program dks-rzk dks-rzk-cli dks-rzk-sim)
   endif()
 endforeach()
 install(TARGETS ${DKS_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dks-rzk RENAME copyright)
+# The machine-readable copyright and the gzipped changelog (no time stamp in the gzip header).
+set(DKS_DOC_OUT ${CMAKE_BINARY_DIR}/packaging/doc)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${DKS_DOC_OUT}/copyright @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/changelog.Debian.in ${DKS_DOC_OUT}/changelog.Debian @ONLY)
+find_program(DKS_GZIP gzip REQUIRED)
+add_custom_command(OUTPUT ${DKS_DOC_OUT}/changelog.Debian.gz
+  COMMAND ${DKS_GZIP} -9nkf ${DKS_DOC_OUT}/changelog.Debian
+  DEPENDS ${DKS_DOC_OUT}/changelog.Debian
+  COMMENT "Compressing the Debian changelog")
+add_custom_target(dks-package-doc ALL DEPENDS ${DKS_DOC_OUT}/changelog.Debian.gz)
+install(FILES ${DKS_DOC_OUT}/copyright ${DKS_DOC_OUT}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/dks-rzk)
 
 # The desktop entry, the metainfo and the icon (its theme PNG sizes rendered from the SVG at
 # build time) are made in every build; they are installed with the window program only.
@@ -68,7 +83,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The Russian texts of Qt's own buttons and a font with Cyrillic letters.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core")
+# xdg-open shows a written report with the desktop's program.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, fonts-dejavu-core, xdg-utils")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${DKS_HOMEPAGE})
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)
 
