@@ -125,9 +125,9 @@ TEST_F(DeviceWindowCommands, WritingAnEditOfSystemBSendsOnlyThatGroupAndClearsTh
 
 TEST_F(DeviceWindowCommands, ExportIntoTheShippedTemplateReadsBackAndARefusedTemplateSaysWhy)
 {
+    CDKSRZKDocBase* doc = Open(2, 3, QStringLiteral("A20003"));
     // The templates the build writes (the program itself finds them relative to its file).
     frame->SetTemplatesFolder(QStringLiteral(DKS_TEST_TEMPLATES_DIR));
-    CDKSRZKDocBase* doc = Open(2, 3, QStringLiteral("A20003"));
     View()->SetActivePage(1);
     ASSERT_TRUE(Trigger(ID_BUTTON_READ_ARCH_H));
     ASSERT_TRUE(doc->IsArchPresent());
