@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks its name, control fields, contents
 # and desktop metadata. Usage: check-deb.sh BUILD_DIR VERSION APP_ID "ICON_SIZES" PROGRAM...
+# VERSION is the package's (upstream version, "-", Debian revision).
 set -euo pipefail
 build=$1 version=$2 app_id=$3
+upstream=${version%-*}
 read -r -a sizes <<<"$4"
 shift 4
 programs=("$@")
@@ -102,9 +104,9 @@ done
 grep -q '^Name\[ru\]=' "$desktop" || fail "desktop entry has no Russian Name"
 grep -q '^Comment\[ru\]=Программа управления регуляторами температуры серии RZK$' "$desktop" || fail "desktop entry has no Russian Comment"
 grep -q "^Icon=$app_id\$" "$desktop" || fail "desktop entry names another icon"
-release_date=$(sed -n "s/.*<release version=\"$version\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+release_date=$(sed -n "s/.*<release version=\"$upstream\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
 if [[ -z $release_date ]]; then
-  fail "metainfo has no release $version with a date"
+  fail "metainfo has no release $upstream with a date"
 elif [[ $release_date > $(date -u +%F) ]]; then
   fail "metainfo's release date $release_date lies in the future"
 fi
@@ -121,7 +123,7 @@ fi
 
 if command -v lintian >/dev/null; then
   # Errors fail the package; warnings are shown.
-  if ! lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1; then
+  if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
     cat "$work/lintian.log" >&2
     fail "lintian reports errors"
   fi
