@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build folder and checks its name, control fields, contents
 # and desktop metadata. Usage: check-deb.sh BUILD_DIR VERSION APP_ID "ICON_SIZES" PROGRAM...
+# VERSION is the package's (upstream version, "-", Debian revision).
 set -euo pipefail
 build=$1 version=$2 app_id=$3
+upstream=${version%-*}
 read -r -a sizes <<<"$4"
 shift 4
 programs=("$@")
@@ -30,7 +32,10 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == dks-rzk ]] || fail "Package is '$(field Package)'"
 [[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)'"
 [[ $(field Architecture) == "$arch" ]] || fail "Architecture is '$(field Architecture)'"
-[[ -n $(field Maintainer) ]] || fail "no Maintainer"
+maintainer=$(field Maintainer)
+[[ $maintainer =~ ^[^\<]+\ \<[^@\>]+@[^@\>]+\.[a-z]+\>$ && $maintainer != *localhost* ]] || fail "Maintainer is not a name with a mail address: '$maintainer'"
+[[ $(field Homepage) == https://* ]] || fail "Homepage is '$(field Homepage)'"
+[[ $(field Recommends) == *xdg-utils* ]] || fail "Recommends lacks xdg-utils: $(field Recommends)"
 [[ -n $(field Description) ]] || fail "no Description"
 depends=$(field Depends)
 for lib in libqt6core6 libsqlite3-0 libc6; do
@@ -47,7 +52,25 @@ for p in "${programs[@]}"; do
     fail "usr/bin/$p --help does not run"
   fi
 done
-[[ -s $work/root/usr/share/doc/dks-rzk/copyright ]] || fail "no usr/share/doc/dks-rzk/copyright"
+doc="$work/root/usr/share/doc/dks-rzk"
+[[ -s $doc/copyright ]] || fail "no usr/share/doc/dks-rzk/copyright"
+head -n1 "$doc/copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "copyright is not machine-readable"
+if [[ ! -s $doc/changelog.Debian.gz ]]; then
+  fail "no usr/share/doc/dks-rzk/changelog.Debian.gz"
+else
+  head -n1 < <(gzip -dc "$doc/changelog.Debian.gz") | grep -q "^dks-rzk ($version) " || fail "changelog's first entry is not $version"
+fi
+# No path of the build tree in a shipped program (a build folder may be anyone's to write).
+for p in "${programs[@]}"; do
+  [[ -f $work/root/usr/bin/$p ]] || continue
+  if grep -aqF "$(cd "$build" && pwd -P)" "$work/root/usr/bin/$p" || grep -aqF "$build" "$work/root/usr/bin/$p"; then
+    fail "usr/bin/$p holds the build folder's path"
+  fi
+done
+if has_program dks-rzk; then
+  grep -aqF "$app_id" "$work/root/usr/bin/dks-rzk" || fail "dks-rzk does not name its desktop file $app_id"
+fi
 
 share="$work/root/usr/share"
 desktop="$share/applications/$app_id.desktop"
@@ -81,7 +104,12 @@ done
 grep -q '^Name\[ru\]=' "$desktop" || fail "desktop entry has no Russian Name"
 grep -q '^Comment\[ru\]=Программа управления регуляторами температуры серии RZK$' "$desktop" || fail "desktop entry has no Russian Comment"
 grep -q "^Icon=$app_id\$" "$desktop" || fail "desktop entry names another icon"
-grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo has no release $version"
+release_date=$(sed -n "s/.*<release version=\"$upstream\" date=\"\([0-9-]*\)\".*/\1/p" "$metainfo")
+if [[ -z $release_date ]]; then
+  fail "metainfo has no release $upstream with a date"
+elif [[ $release_date > $(date -u +%F) ]]; then
+  fail "metainfo's release date $release_date lies in the future"
+fi
 if command -v desktop-file-validate >/dev/null; then
   desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
@@ -91,6 +119,17 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$metainfo" >"$work/appstream.log" 2>&1 || { cat "$work/appstream.log" >&2; fail "appstreamcli validate"; }
 else
   echo "appstreamcli not installed; skipped" >&2
+fi
+
+if command -v lintian >/dev/null; then
+  # Errors fail the package; warnings are shown.
+  if ! lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1; then
+    cat "$work/lintian.log" >&2
+    fail "lintian reports errors"
+  fi
+  grep -E '^[WE]: ' "$work/lintian.log" >&2 || true
+else
+  echo "lintian not installed; skipped" >&2
 fi
 
 if ((failures)); then

@@ -79,6 +79,7 @@ CDKSRZKApp::CDKSRZKApp(int& argc, char** argv) : QApplication(argc, argv)
     setApplicationName(QString::fromLatin1(kApplicationName));
     setApplicationVersion(ProductVersion());
     setWindowIcon(AppIcon());
+    setDesktopFileName(QString::fromLatin1(kDesktopFileName));
 }
 
 CDKSRZKApp::~CDKSRZKApp() = default;

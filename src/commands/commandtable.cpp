@@ -28,10 +28,10 @@ std::vector<CommandEntry> BuildTable()
         {ID_BUTTON_WRITE_CUR, QStringLiteral("Записать"),
          QStringLiteral("Записать изменённые параметры в прибор\nЗаписать"), R::DbOpenCanWrite},
         {ID_FILE_SAVE_CUR, QStringLiteral("Сохранить"),
-         QStringLiteral("Сохранить считанные данные в файл отчёта\nСохранить (Ctrl+S)"), R::DbOpenCanExport},
+         QStringLiteral("Сохранить считанные данные в файл отчёта\nСохранить считанные данные в файле"), R::DbOpenCanExport},
 
         {ID_BUTTON_TIME_SYNC, QStringLiteral("Синхронизировать время"),
-         QStringLiteral("Скорректировать часы прибора по часам компьютера\nСинхронизировать время"), R::DbOpenActiveDoc},
+         QStringLiteral("Скорректировать часы прибора по часам компьютера\nКорректировка времени в пределах одного часа не более ± 30 мин"), R::DbOpenActiveDoc},
         {ID_BUTTON_TIME_SYNC_FULL, QStringLiteral("Полная установка даты и времени"),
          QStringLiteral("Установить в приборе заданные дату и время\nПолная установка даты и времени"), R::DbOpenActiveDoc},
         {ID_BUTTON_SET_NET_ADDR, QStringLiteral("Установить сетевой адрес"),
@@ -131,4 +131,16 @@ bool IsCommandEnabled(CommandRule rule, const CommandState& state)
         return state.activeDoc;
     }
     return false;
+}
+
+QString WithoutMnemonic(const QString& text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && ++i >= text.size())
+            break;
+        shown += text.at(i);
+    }
+    return shown;
 }

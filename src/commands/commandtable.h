@@ -42,3 +42,6 @@ const CommandEntry* FindCommandSpec(int id);
 
 // The rule alone; a command that needs a handler is enabled only while one is bound as well.
 bool IsCommandEnabled(CommandRule rule, const CommandState& state);
+
+// A caption or tooltip as shown where no mnemonic is drawn: single "&" removed, "&&" kept as one.
+QString WithoutMnemonic(const QString& text);

@@ -6,12 +6,10 @@
 #include "operations/devicecommands.h"
 #include "storage/prgsqlitedbdks.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 CDeviceCommands::CDeviceCommands(ICommandHost& host)
     : QObject(host.HostWindow()), m_host(host),
-      m_openFile([](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); })
+      m_openFile(DesktopFileOpener(this))
 {
     host.BindCommand(ID_BUTTON_READ_CUR, [this] { OnReadActivePage(); });
     host.BindCommand(ID_BUTTON_READ_CUR_PAR, [this] { OnReadCurVal(); });

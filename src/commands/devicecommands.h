@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/desktopopener.h"
 #include "device/paramtaskio.h"
 
 #include <QObject>
@@ -35,7 +36,6 @@ public:
     // The valve step the next valve window starts with.
     double GetFlapStep() const { return m_flapStep; }
     // How a written report is shown to the user: the desktop's default program.
-    using FileOpener = std::function<bool(const QString& path)>;
     void SetFileOpener(FileOpener opener) { m_openFile = std::move(opener); }
 
     // The computer's clock the clock correction compares with (seconds since 1970); the

@@ -12,9 +12,7 @@
 #include "storage/messagesink.h"
 
 #include <QDate>
-#include <QDesktopServices>
 #include <QSettings>
-#include <QUrl>
 
 void CDeviceCommands::OnCtrlFlap()
 {
@@ -54,7 +52,8 @@ void CDeviceCommands::OnExport()
         m_host.MessageSink().ShowError(result.errorText, QStringLiteral("Ошибка"));
     if (!result.Ok() || !request.openAfterSave)
         return;
-    if (!m_openFile(result.outputPath))
-        m_host.MessageSink().ShowError(QStringLiteral("Ошибка открытия файла :\n\"%1\"").arg(result.outputPath),
-                                        QStringLiteral("Ошибка"));
+    m_openFile(result.outputPath, [this, path = result.outputPath] {
+        m_host.MessageSink().ShowError(QStringLiteral("Ошибка открытия файла :\n\"%1\"").arg(path),
+                                       QStringLiteral("Ошибка"));
+    });
 }

@@ -16,10 +16,10 @@ bool HasTemplateList(const QString& folder)
 QString ShippedTemplatesFolder()
 {
     const QString bin = QCoreApplication::applicationDirPath();
-    QStringList candidates{bin + QStringLiteral("/../share/dks-rzk/templates"), bin + QStringLiteral("/templates")};
-#ifdef DKS_BUILD_TEMPLATES_DIR
-    candidates << QStringLiteral(DKS_BUILD_TEMPLATES_DIR);
-#endif
+    // Installed (<prefix>/bin → <prefix>/share), beside the program, or the build tree's own
+    // folder (<build>/src → <build>/templates).
+    const QStringList candidates{bin + QStringLiteral("/../share/dks-rzk/templates"), bin + QStringLiteral("/templates"),
+                                 bin + QStringLiteral("/../templates")};
     for (const QString& c : candidates)
         if (HasTemplateList(c))
             return QDir::cleanPath(QFileInfo(c).absoluteFilePath());

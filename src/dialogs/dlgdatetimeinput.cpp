@@ -1,6 +1,7 @@
 #include "dialogs/dlgdatetimeinput.h"
 
 #include "dialogs/dlgicons.h"
+#include "widgets/russiandates.h"
 
 #include <QDateTime>
 #include <QDateTimeEdit>
@@ -28,6 +29,7 @@ CDlgDateTimeInput::CDlgDateTimeInput(QWidget* parent)
     m_picker->setObjectName(QStringLiteral("picker"));
     m_picker->setDisplayFormat(QStringLiteral("HH:mm:ss dd.MM.yyyy"));
     m_picker->setCalendarPopup(true);
+    UseRussianDates(m_picker);
     m_picker->setMinimumDateTime(QDateTime(QDate(2000, 1, 1), QTime(0, 0)));
     m_picker->setMaximumDateTime(QDateTime(QDate(2099, 12, 31), QTime(23, 59, 59)));
     row->addWidget(m_picker, 1);

@@ -1,5 +1,6 @@
 #include "dialogs/dlgreportstatdev.h"
 
+#include "dialogs/reportprint.h"
 #include "dialogs/richeditctrllog.h"
 #include "operations/opresult.h"
 #include "operations/statusreport.h"
@@ -14,6 +15,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 QColor ReportTextColor(const QPalette& pal)
@@ -53,6 +55,9 @@ CDlgReportStatDev::CDlgReportStatDev(const CArrayEx<_PARAM_IO_OBJ>& objects, con
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 
     BuildReport();
+    // The engineer may add a remark before copying, saving or printing.
+    m_log->setReadOnly(false);
+    m_log->setTextInteractionFlags(Qt::TextEditorInteraction);
     // Wide enough for the 111-character table.
     const QFontMetrics fm(m_log->font());
     resize(qMin(fm.horizontalAdvance(QString(114, u'─')) + 60, 1400), 560);
@@ -109,5 +114,5 @@ void CDlgReportStatDev::OnPrint()
     QPrintDialog dlg(&printer, this);
     dlg.setWindowTitle(QStringLiteral("Печать отчёта"));
     if (dlg.exec() == QDialog::Accepted)
-        m_log->document()->print(&printer);
+        FitReportToPage(*m_log->document(), printer)->print(&printer);
 }

@@ -9,8 +9,8 @@ class CRichEditCtrlLog;
 class IMessageSink;
 
 // "Отчёт о состоянии приборов": the status check's report, one box-drawn table per network,
-// in a read-only log with a fixed-pitch face. It can be copied, saved as a text file and
-// printed.
+// in a log with a fixed-pitch face. The user may edit it; it is copied, saved as a text file
+// and printed as edited, printed smaller where the page is narrower than the table.
 class CDlgReportStatDev : public QDialog
 {
     Q_OBJECT

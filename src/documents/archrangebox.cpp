@@ -1,6 +1,7 @@
 #include "documents/archrangebox.h"
 
 #include "widgets/spinarrows.h"
+#include "widgets/russiandates.h"
 
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@ QDateTimeEdit* MakePicker(QWidget* parent)
 {
     auto* picker = new QDateTimeEdit(parent);
     picker->setDisplayFormat(QStringLiteral("dd.MM HH:00"));
+    UseRussianDates(picker);
     picker->setButtonSymbols(QAbstractSpinBox::NoButtons);
     picker->setAlignment(Qt::AlignCenter);
     return picker;

@@ -8,10 +8,12 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 
 #include <set>
 
@@ -142,4 +144,27 @@ void CArchTableView::contextMenuEvent(QContextMenuEvent* event)
     menu.addAction(m_copy);
     menu.exec(event->globalPos());
     m_copy->setEnabled(true);
+}
+
+bool CArchTableView::IsCellTextCut(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+    return QFontMetrics(font()).horizontalAdvance(text) + margins > visualRect(index).width();
+}
+
+bool CArchTableView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex index = indexAt(help->pos());
+        if (IsCellTextCut(index))
+            QToolTip::showText(help->globalPos(), index.data(Qt::DisplayRole).toString(), viewport(), visualRect(index));
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QTableView::viewportEvent(event);
 }

@@ -22,12 +22,15 @@ public:
     // lines by CR LF, line breaks inside headers turned into spaces. Empty without selection.
     QString SelectionText() const;
     void CopySelection() const;
+    // The cell's text is wider than its column: its tooltip shows it whole.
+    bool IsCellTextCut(const QModelIndex& index) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     // A copy key sent straight to the table copies the selection too, not just the current cell.
     void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void SizeColumns();

@@ -7,6 +7,7 @@
 #include "documents/dksrzkdocbase.h"
 #include "documents/formviewcurvarlayout.h"
 #include "widgets/ledbutton.h"
+#include "widgets/russiandates.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -206,7 +207,7 @@ void CDKSRZKFormViewCurVarBase::Refresh()
 {
     if (!m_layout || !m_doc || m_doc->GetIdDev() == 0 || !m_doc->IsCurValPresent())
         return;
-    const QLocale locale;
+    const QLocale& locale = RussianLocale();
     m_values[IDC_READ_TIME]->setText(FormatCurValTime(m_doc->GetCurReadTime(), locale));
     m_values[IDC_DEV_TIME]->setText(FormatCurValTime(m_doc->GetCurDevTime(), locale));
     m_values[IDC_DEVIATION]->setText(FormatClockDeviation(m_doc->GetCurDevTime() - m_doc->GetCurReadTime()));

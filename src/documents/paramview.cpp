@@ -4,10 +4,10 @@
 #include "operations/paramgroupfields.h"
 #include "documents/parampage.h"
 #include "documents/parampageplan.h"
+#include "widgets/russiandates.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLocale>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -130,7 +130,7 @@ QString CDKSRZKFormViewParam::WriteTimeText(const _DATE_TIME_RZK& t) const
         return {};
     // Models 1 and 6 keep the seconds (in units of 2).
     const bool seconds = IsSingleLoopModel(m_type);
-    return QLocale().toString(when, seconds ? QStringLiteral(" dd MMM yyyy HH:mm:ss") : QStringLiteral(" dd MMM yyyy HH:mm"));
+    return RussianDateText(when, seconds ? QStringLiteral(" dd MMM yyyy HH:mm:ss") : QStringLiteral(" dd MMM yyyy HH:mm"));
 }
 
 void CDKSRZKFormViewParam::FillGroup(const SGroupPages& g)
@@ -153,7 +153,7 @@ void CDKSRZKFormViewParam::Refresh(const SParamGroupSet& groups, const QDateTime
     m_read = groups;
     m_read.type_dev = m_type;
     m_hasRead = true;
-    m_readTime->setText(readTime.isValid() ? QLocale().toString(readTime, QStringLiteral(" dd MMM yyyy HH:mm:ss"))
+    m_readTime->setText(readTime.isValid() ? RussianDateText(readTime, QStringLiteral(" dd MMM yyyy HH:mm:ss"))
                                            : QString());
     if (IsTwoSystemModel(m_type)) {
         for (int system = 0; system < 2; ++system) {

@@ -39,6 +39,13 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent)
     text->addSpacing(8);
     text->addWidget(licence);
     text->addWidget(project);
+#ifdef Q_OS_LINUX
+    // Here the package manager updates the program; the update library is a Windows part.
+    auto* updates = new QLabel(QStringLiteral("Обновления программы приходят с пакетом:\nих устанавливает менеджер пакетов системы."),
+                               this);
+    updates->setObjectName(QStringLiteral("aboutUpdates"));
+    text->addWidget(updates);
+#endif
     text->addStretch(1);
 
     auto* top = new QHBoxLayout;

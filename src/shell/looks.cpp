@@ -64,6 +64,26 @@ QPalette DarkPalette()
     return p;
 }
 
+// Each named look's window colour and accent.
+struct SLookColours
+{
+    int id;
+    QColor accent;
+    QColor window;
+};
+
+const SLookColours kLightLooks[] = {
+    {ID_VIEW_APPLOOK_WIN_2000, QColor(0x0a, 0x24, 0x6a), QColor(0xd4, 0xd0, 0xc8)},        // classic grey, navy
+    {ID_VIEW_APPLOOK_OFF_XP, QColor(0x31, 0x6a, 0xc5), QColor(0xf4, 0xf3, 0xee)},          // pale, Office blue
+    {ID_VIEW_APPLOOK_WIN_XP, QColor(0x31, 0x6a, 0xc5), QColor(0xec, 0xe9, 0xd8)},          // XP beige
+    {ID_VIEW_APPLOOK_OFF_2003, QColor(0x3a, 0x6e, 0xa5), QColor(0xd5, 0xe4, 0xf8)},        // Office 2003 blue
+    {ID_VIEW_APPLOOK_VS_2005, QColor(0x4b, 0x4b, 0x6f), QColor(0xee, 0xed, 0xe5)},         // VS 2005 warm grey
+    {ID_VIEW_APPLOOK_VS_2008, QColor(0x30, 0x6e, 0xc8), QColor(0xef, 0xef, 0xf2)},         // the default
+    {ID_VIEW_APPLOOK_OFF_2007_BLUE, QColor(0x2b, 0x57, 0x9a), QColor(0xdf, 0xe9, 0xf5)},
+    {ID_VIEW_APPLOOK_OFF_2007_SILVER, QColor(0x5f, 0x6b, 0x7a), QColor(0xe3, 0xe5, 0xe9)},
+    {ID_VIEW_APPLOOK_OFF_2007_AQUA, QColor(0x1f, 0x7a, 0x7a), QColor(0xde, 0xee, 0xee)},
+};
+
 QString& NativeStyleName()
 {
     static QString name;
@@ -90,20 +110,13 @@ void ApplyLook(QApplication& app, int lookId)
         app.setPalette(app.style()->standardPalette());
         return;
     }
-    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    switch (lookId) {
-    case ID_VIEW_APPLOOK_OFF_2007_BLACK:
+    if (lookId == ID_VIEW_APPLOOK_OFF_2007_BLACK) {
+        app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
         app.setPalette(DarkPalette());
-        break;
-    case ID_VIEW_APPLOOK_OFF_2007_BLUE:
-        app.setPalette(LightPalette(QColor(0x2b, 0x57, 0x9a), QColor(0xdf, 0xe9, 0xf5)));
-        break;
-    case ID_VIEW_APPLOOK_OFF_2007_AQUA:
-        app.setPalette(LightPalette(QColor(0x1f, 0x7a, 0x7a), QColor(0xde, 0xee, 0xee)));
-        break;
-    default:
-        if (IsKnownLook(lookId))
-            app.setPalette(LightPalette(QColor(0x30, 0x6e, 0xc8), QColor(0xef, 0xef, 0xf2)));
-        break;
+        return;
     }
+    app.setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    for (const SLookColours& look : kLightLooks)
+        if (look.id == lookId)
+            app.setPalette(LightPalette(look.accent, look.window));
 }

@@ -12,6 +12,7 @@
 #include "shell/mdidocumentmenu.h"
 #include "shell/objctrlview_frame.h"
 #include "shell/outputwnd.h"
+#include "shell/windowplacement.h"
 #include "shell/windowsdlg.h"
 #include "storage/newdbfile.h"
 #include "storage/prgsqlitedbdks.h"
@@ -31,9 +32,12 @@
 #include <QStandardPaths>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -62,10 +66,8 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     m_mdi->setDocumentMode(true);
     setCentralWidget(m_mdi);
     new CMdiDocumentMenu(m_mdi);
-    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
-        const auto* child = qobject_cast<CChildFrame*>(window);
-        setWindowTitle(child ? child->GetDocument()->GetDevName() + QStringLiteral(" - ") + MainWindowTitle()
-                             : MainWindowTitle());
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, [this] {
+        UpdateWindowTitle();
         UpdateCommandStates();
     });
 
@@ -147,7 +149,9 @@ void CMainFrame::CreateActions()
         action->setCheckable(entry.checkable);
         const int newline = entry.prompt.indexOf(QLatin1Char('\n'));
         action->setStatusTip(newline >= 0 ? entry.prompt.left(newline) : entry.prompt);
-        action->setToolTip(newline >= 0 ? entry.prompt.mid(newline + 1) : entry.caption);
+        action->setToolTip(WithoutMnemonic(newline >= 0 ? entry.prompt.mid(newline + 1) : entry.caption));
+        // A button shows the caption as it is written, dots included.
+        action->setIconText(WithoutMnemonic(entry.caption));
         connect(action, &QAction::triggered, this, [this, id = entry.id] {
             const auto handler = m_handlers.find(id);
             if (handler != m_handlers.end() && Action(id)->isEnabled())
@@ -274,7 +278,10 @@ void CMainFrame::CreatePanes()
         m_outputDock->hide();
         UpdateCommandStates();
     });
-    resizeDocks({m_treeDock}, {220}, Qt::Horizontal);
+    // Wide enough for a device's text with its address and serial under its object and network.
+    const int treeIndents = 3 * 20 + 16 + 24;
+    const int treeWidth = fontMetrics().horizontalAdvance(QStringLiteral("RZK-04M-03 001 № DEMO01")) + treeIndents + 24;
+    resizeDocks({m_treeDock}, {std::max(220, treeWidth)}, Qt::Horizontal);
     resizeDocks({m_outputDock}, {110}, Qt::Vertical);
     for (QDockWidget* dock : {m_treeDock, m_outputDock})
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
@@ -346,10 +353,14 @@ void CMainFrame::AddChildFrame(CChildFrame* frame)
     m_mdi->addSubWindow(frame);
     frame->SetCloseGuard([this](CChildFrame& child) { return ConfirmCloseDevice(child); });
     connect(frame->GetView(), &CDKSRZKViewBase::CommandStateChanged, this, &CMainFrame::UpdateCommandStates);
-    connect(frame, &QObject::destroyed, this, [this] { UpdateCommandStates(); }, Qt::QueuedConnection);
+    connect(frame, &QObject::destroyed, this, [this] {
+        UpdateCommandStates();
+        UpdateWindowTitle();
+    }, Qt::QueuedConnection);
     frame->show();
     m_mdi->setActiveSubWindow(frame);
     UpdateCommandStates();
+    UpdateWindowTitle();
 }
 
 bool CMainFrame::CloseAllDocuments(bool ask)
@@ -426,6 +437,8 @@ void CMainFrame::RestoreWindowState()
     const QByteArray geometry = AppSettings::Read(QStringLiteral("Workspace"), QStringLiteral("WindowGeometry")).toByteArray();
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(FirstStartGeometry(screen->availableGeometry(), minimumSize()));
     const QByteArray state = AppSettings::Read(QStringLiteral("Workspace"), QStringLiteral("WindowState")).toByteArray();
     if (!state.isEmpty())
         restoreState(state);

@@ -23,6 +23,7 @@ class QDockWidget;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
 
 // The program's main window: ribbon, MDI area of device windows, the object tree pane and the
 // message pane. It owns the one database of the run and the command table's actions.
@@ -51,6 +52,12 @@ public:
     QString DbPath() const { return m_dbPath; }
     // Steps 2 to 4 of creating or opening a database at the path.
     bool OpenDatabase(const QString& path);
+    // Opening chosen by the user (new, open, a recent one): the settings remember the file
+    // and the recent list names it first.
+    bool OpenDatabaseAsUser(const QString& path);
+    // A database of the recent list; one no longer there is told and leaves the list.
+    void OpenRecentDatabase(const QString& path);
+    QMenu* RecentMenu() const { return m_recentMenu; }
     void CloseDatabase();
     QString DbFileName() const { return m_dbFileName; }
     void OnDbCtrlNew();
@@ -71,6 +78,10 @@ public:
     // Opens the window of a device, or activates the one already open; nullptr for an
     // unknown model.
     CChildFrame* OpenDevice(int idDev, uint8_t typeDev, const QString& title);
+    // The tree's text of the device changed: its window and document follow it.
+    void RenameDeviceWindow(int idDev, const QString& title);
+    // The program's title, the open database's file name and the active device's text.
+    void UpdateWindowTitle();
     // Prints the active page: through the print dialog, or straight to the default printer.
     void PrintActivePage(bool direct);
     void PreviewActivePage();
@@ -129,6 +140,7 @@ private:
     void SaveWindowState();
     void RestoreWindowState();
     void TogglePane(QDockWidget* dock);
+    void FillRecentMenu();
 
     const CCollectDocTmpl& m_templates;
     CGuiMessageSink m_sink;
@@ -146,6 +158,7 @@ private:
     std::map<int, std::function<void()>> m_handlers;
     QActionGroup* m_lookGroup = nullptr;
     CRibbonBar* m_ribbon = nullptr;
+    QMenu* m_recentMenu = nullptr;
     QMdiArea* m_mdi = nullptr;
     QDockWidget* m_treeDock = nullptr;
     QDockWidget* m_outputDock = nullptr;

@@ -4,10 +4,12 @@
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
+#include "shell/appidentity.h"
 #include "shell/objctrlview_frame.h"
 #include "storage/prgsqlitedbdks.h"
 #include "tree/objctrlview.h"
 
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
@@ -16,10 +18,12 @@
 
 void CMainFrame::BindDocumentCommands()
 {
-    if (CObjCtrlView* tree = FindObjCtrlView(*this))
+    if (CObjCtrlView* tree = FindObjCtrlView(*this)) {
         tree->SetOpenDeviceHandler([this](int idDev, uint8_t typeDev, const QString& title) {
             OpenDevice(idDev, typeDev, title);
         });
+        connect(tree, &CObjCtrlView::DeviceTextChanged, this, &CMainFrame::RenameDeviceWindow);
+    }
     // The print commands act on the active page of the active device window.
     const struct
     {
@@ -61,6 +65,27 @@ CChildFrame* CMainFrame::OpenDevice(int idDev, uint8_t typeDev, const QString& t
         doc->SetStoredSpan(first.toSecsSinceEpoch(), last.toSecsSinceEpoch());
     doc->UpdateAllViews(CDKSRZKDocBase::HINT_CUR_VAL);
     return frame;
+}
+
+void CMainFrame::RenameDeviceWindow(int idDev, const QString& title)
+{
+    CChildFrame* frame = FindDeviceWindow(idDev);
+    if (!frame)
+        return;
+    CDKSRZKDocBase* doc = frame->GetDocument();
+    doc->SetDevice(doc->GetTypeDev(), idDev, title);
+    frame->setWindowTitle(title);
+    UpdateWindowTitle();
+}
+
+void CMainFrame::UpdateWindowTitle()
+{
+    QString title = MainWindowTitle();
+    if (IsDbOpen() && !m_dbPath.isEmpty())
+        title += QStringLiteral(" - ") + QFileInfo(m_dbPath).fileName();
+    if (const CChildFrame* child = ActiveChildFrame())
+        title = child->GetDocument()->GetDevName() + QStringLiteral(" - ") + title;
+    setWindowTitle(title);
 }
 
 void CMainFrame::PrintActivePage(bool direct)

@@ -10,7 +10,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
+#include <QLabel>
 #include <QMenu>
+#include <QWidgetAction>
 
 namespace {
 
@@ -51,9 +53,24 @@ void CMainFrame::CreateRibbon()
     QMenu* storage = appMenu->addMenu(Action(ID_DB_CTRL_OPEN)->icon(), QStringLiteral("Хранение данных"));
     storage->setObjectName(QStringLiteral("storageMenu"));
     storage->setToolTipsVisible(true);
-    storage->addSection(QStringLiteral("Создание и открытие баз данных программы"));
+    // The section's label is a widget of its own: the menu is as wide as the label needs (a
+    // style's section header may be cut at the width of the items).
+    const QString storageLabel = QStringLiteral("Создание и открытие баз данных программы");
+    auto* header = new QWidgetAction(storage);
+    header->setText(storageLabel);
+    auto* headerLabel = new QLabel(storageLabel);
+    headerLabel->setObjectName(QStringLiteral("storageMenuHeader"));
+    QFont bold = headerLabel->font();
+    bold.setBold(true);
+    headerLabel->setFont(bold);
+    headerLabel->setContentsMargins(8, 4, 8, 4);
+    header->setDefaultWidget(headerLabel);
+    storage->addAction(header);
     AddProxy(storage, Action(ID_DB_CTRL_NEW), QStringLiteral("Создать новую базу данных"));
     AddProxy(storage, Action(ID_DB_CTRL_OPEN), QStringLiteral("Открыть базу данных"));
+    m_recentMenu = appMenu->addMenu(QStringLiteral("Последние базы данных"));
+    m_recentMenu->setObjectName(QStringLiteral("recentMenu"));
+    FillRecentMenu();
     AddProxy(appMenu, Action(ID_FILE_SAVE_CUR), QStringLiteral("&Сохранить"));
     AddProxy(appMenu, Action(ID_FILE_CLOSE), QStringLiteral("&Закрыть"));
     appMenu->addSeparator();

@@ -44,7 +44,7 @@ bool CMdiDocumentMenu::eventFilter(QObject* watched, QEvent* event)
 
 void CMdiDocumentMenu::Place()
 {
-    const QTabBar* tabs = m_area->findChild<QTabBar*>();
+    QTabBar* tabs = m_area->findChild<QTabBar*>();
     const bool any = !m_area->subWindowList().isEmpty();
     m_button->setVisible(any && tabs);
     if (!any || !tabs)
@@ -53,4 +53,6 @@ void CMdiDocumentMenu::Place()
     m_button->setFixedSize(side, side);
     m_button->move(m_area->width() - side, tabs->y());
     m_button->raise();
+    // The tab row ends where the button begins, so the last tab's close button stays free.
+    tabs->setMaximumWidth(qMax(0, m_area->width() - side));
 }

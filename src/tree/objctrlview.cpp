@@ -30,6 +30,14 @@ CObjCtrlView::CObjCtrlView(CGuiMessageSink& sink, CDialogRunner& dialogs, QWidge
     connect(m_tree, &QTreeWidget::currentItemChanged, this, &CObjCtrlView::UpdateCommandStates);
     connect(m_tree, &CViewTreeObjCtrl::OpenRequested, this, [this] { Action(ID_OBJ_OPEN_DEV)->trigger(); });
     connect(m_tree, &CViewTreeObjCtrl::ContextMenuRequested, this, &CObjCtrlView::ShowContextMenu);
+    // The keys do what the context menu does: Enter opens a device or shows the properties of an
+    // object or network.
+    connect(m_tree, &CViewTreeObjCtrl::EnterPressed, this, [this] {
+        const bool device = CTreeCtrlObjCtrl::GetItemLevel(Selected()) == 2;
+        Action(device ? ID_OBJ_OPEN_DEV : ID_OBJ_PROPERTIES)->trigger();
+    });
+    connect(m_tree, &CViewTreeObjCtrl::PropertiesKeyPressed, this, [this] { Action(ID_OBJ_PROPERTIES)->trigger(); });
+    connect(m_tree, &CViewTreeObjCtrl::DeleteKeyPressed, this, [this] { Action(ID_OBJ_DELETE)->trigger(); });
     UpdateCommandStates();
 }
 

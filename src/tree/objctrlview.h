@@ -65,6 +65,8 @@ public:
 
 signals:
     void DevCountChanged(int count);
+    // The device dialog changed the text of a device's item (address or serial).
+    void DeviceTextChanged(int idDev, const QString& text);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -224,6 +224,7 @@ void CObjCtrlView::OnChangeDev()
     item->setText(0, CTreeCtrlObjCtrl::DevItemText(dialog.GetNumNet(), dialog.GetSerNum(), typeDev));
     m_tree->SortChildren(net);
     m_tree->scrollToItem(item);
+    emit DeviceTextChanged(id, item->text(0));
 }
 
 void CObjCtrlView::DeleteItem(int level)

@@ -17,7 +17,8 @@ void StartUpdateCheck(CWinSparkleDLL& library, const QSettings& settings, const 
     if (library.State() != CWinSparkleDLL::LOADED)
         return;
     const auto address = ReadUpdateFeed(UpdateSettingsFilePath(programPath), UpdateCipherKey(settings));
-    if (!address)
+    // A file that names a plain or foreign address is not obeyed.
+    if (!address || !IsSecureFeedAddress(*address))
         return;
     CWinSparkleDLL::SStart start;
     start.appcastUrl = *address;

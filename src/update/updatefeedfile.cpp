@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QUrl>
 
 namespace {
 
@@ -50,6 +51,12 @@ std::optional<QByteArray> ReadUpdateFeed(const QString& path, const QByteArray& 
     const QByteArray text = CipherUpdateStream(data, key);
     const qsizetype zero = text.indexOf('\0');
     return zero < 0 ? text : text.left(zero);
+}
+
+bool IsSecureFeedAddress(const QByteArray& address)
+{
+    const QUrl url(QString::fromUtf8(address), QUrl::StrictMode);
+    return url.isValid() && url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && !url.host().isEmpty();
 }
 
 bool WriteUpdateFeed(const QString& path, const QByteArray& address, const QByteArray& key, QString& error)

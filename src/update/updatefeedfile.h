@@ -26,6 +26,10 @@ QByteArray CipherUpdateStream(const QByteArray& data, const QByteArray& key);
 // empty or unreadable. The deciphered text itself is not checked.
 std::optional<QByteArray> ReadUpdateFeed(const QString& path, const QByteArray& key);
 
+// Whether a feed address may be handed to the update library: an https address with a host
+// (the feed tells the library what to download, so only over an authenticated connection).
+bool IsSecureFeedAddress(const QByteArray& address);
+
 // Writes `address` enciphered to `path`, replacing the file as a whole; false with `error`
 // set when it cannot be written.
 bool WriteUpdateFeed(const QString& path, const QByteArray& address, const QByteArray& key, QString& error);

@@ -1,9 +1,10 @@
 #include "widgets/editreal.h"
 
+#include "widgets/balloontip.h"
+
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QToolTip>
 
 #include <cmath>
 
@@ -99,8 +100,7 @@ void CEditReal::Validate(const QString& raw)
     ApplyColour();
     if (m_valid) {
         m_balloonText.clear();
-        if (QToolTip::isVisible() && hasFocus())
-            QToolTip::hideText();
+        HideBalloon();
     } else {
         ShowBalloon();
     }
@@ -137,9 +137,15 @@ void CEditReal::ShowBalloon()
     // Only while the user types into it: a page filled with stored values shows no balloons.
     if (!isVisible() || !hasFocus())
         return;
-    const QString html = QStringLiteral("<b>%1</b><br>%2").arg(BalloonTitle().toHtmlEscaped(),
-                                                              m_balloonText.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")));
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), html, this);
+    if (!m_balloon)
+        m_balloon = new CBalloonTip(this);
+    m_balloon->ShowUnder(BalloonTitle(), m_balloonText);
+}
+
+void CEditReal::HideBalloon()
+{
+    if (m_balloon)
+        m_balloon->hide();
 }
 
 void CEditReal::StepUp()
@@ -200,7 +206,12 @@ void CEditReal::keyPressEvent(QKeyEvent* event)
 
 void CEditReal::focusOutEvent(QFocusEvent* event)
 {
-    if (QToolTip::isVisible())
-        QToolTip::hideText();
+    HideBalloon();
     QLineEdit::focusOutEvent(event);
+}
+
+void CEditReal::hideEvent(QHideEvent* event)
+{
+    HideBalloon();
+    QLineEdit::hideEvent(event);
 }

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QString>
 
+class CBalloonTip;
+
 // A number edit with a range, a step, a number of decimals and up to two special values shown
 // as texts (one below the range, reached by stepping down from the minimum, one above it,
 // reached by stepping up from the maximum). Every change of the text is validated: valid text is
@@ -44,15 +46,19 @@ public:
     // What the balloon of invalid input says; empty while the input is valid.
     static QString BalloonTitle();
     const QString& BalloonText() const { return m_balloonText; }
+    // The balloon shown while the user types invalid input; null until first shown.
+    const CBalloonTip* Balloon() const { return m_balloon; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Validate(const QString& text);
     void ApplyColour();
     void ShowBalloon();
+    void HideBalloon();
     bool Near(double a, double b) const;
     QString Format(double x) const;
 
@@ -70,4 +76,5 @@ private:
     QColor m_invalidColour{255, 0, 0};
     QString m_balloonText;
     bool m_paintedInvalid = false;
+    CBalloonTip* m_balloon = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "widgets/paintedicon.h"
 
+#include <QGuiApplication>
 #include <QIconEngine>
+#include <QPalette>
 #include <QPainter>
 #include <QPixmap>
 
@@ -17,6 +19,10 @@ public:
         painter->setRenderHint(QPainter::Antialiasing, true);
         painter->translate(rect.topLeft());
         painter->scale(rect.width(), rect.height());
+        // The grey of a disabled icon is as light as an enabled icon on a dark window: there it
+        // lets the window show through as well.
+        if (mode == QIcon::Disabled && QGuiApplication::palette().color(QPalette::Window).lightness() < 128)
+            painter->setOpacity(0.35);
         m_paint(*painter, mode == QIcon::Disabled);
         painter->restore();
     }

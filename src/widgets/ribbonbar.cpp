@@ -35,7 +35,7 @@ QString WrapCaption(const QString& caption)
 QToolButton* MakeButton(QAction* action, QMenu* menu, bool large, QWidget* parent)
 {
     if (large)
-        action->setIconText(WrapCaption(action->text()));
+        action->setIconText(WrapCaption(action->iconText()));
     auto* button = new QToolButton(parent);
     button->setDefaultAction(action);
     button->setAutoRaise(true);

@@ -164,7 +164,9 @@ TEST(CliTree, HelpOnEveryCommand)
     for (const QString& c : commands) {
         const auto r = cli.Run(c.split(' ') + QStringList{"--help"});
         EXPECT_EQ(r.exitCode, 0) << c.toStdString();
-        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: dks-rzk-cli --db FILE ") + c)) << c.toStdString();
+        // Writing the update settings file needs no database.
+        const QString db = c == QLatin1String("update-feed") ? QString() : QStringLiteral("--db FILE ");
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Usage: dks-rzk-cli ") + db + c)) << c.toStdString();
     }
 
     // Called without a command the overview is a usage error: stderr and exit 1; a group word

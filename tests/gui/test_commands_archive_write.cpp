@@ -126,13 +126,23 @@ TEST_F(DeviceWindowCommands, WritingAnEditOfSystemBSendsOnlyThatGroupAndClearsTh
 TEST_F(DeviceWindowCommands, ExportIntoTheShippedTemplateReadsBackAndARefusedTemplateSaysWhy)
 {
     CDKSRZKDocBase* doc = Open(2, 3, QStringLiteral("A20003"));
+    // The templates the build writes (the program itself finds them relative to its file).
+    frame->SetTemplatesFolder(QStringLiteral(DKS_TEST_TEMPLATES_DIR));
     View()->SetActivePage(1);
     ASSERT_TRUE(Trigger(ID_BUTTON_READ_ARCH_H));
     ASSERT_TRUE(doc->IsArchPresent());
     frame->UpdateCommandStates();
 
     const QString out = PathIn(QStringLiteral("Котельная_1.xlsx"));
-    commands->SetFileOpener([](const QString&) { return false; });
+    // The desktop's opener ends with a failure status, as xdg-open does without a program for the file.
+    const QString opener = PathIn(QStringLiteral("opener.sh"));
+    {
+        QFile script(opener);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nexit 3\n");
+    }
+    QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    commands->SetFileOpener(DesktopFileOpener(commands, opener));
     frame->DialogRunner().SetHook([&](QDialog& dlg) {
         auto* exp = dynamic_cast<CDlgExportParam*>(&dlg);
         if (!exp)
@@ -145,6 +155,7 @@ TEST_F(DeviceWindowCommands, ExportIntoTheShippedTemplateReadsBackAndARefusedTem
     });
     ASSERT_TRUE(Trigger(ID_FILE_SAVE_CUR));
     ASSERT_TRUE(QFile::exists(out));
+    ASSERT_TRUE(OpDlgTest::SpinUntil([&] { return !boxes.empty(); })) << "the opener's failure is told";
     ASSERT_EQ(boxes.size(), 1u) << "the opener failed";
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ошибка открытия файла :\n\"%1\"").arg(out));
     const QJsonObject book = XlsxTest::ReadWorkbook(out);

@@ -7,6 +7,7 @@
 #include "dialogs/dlgreadcurval.h"
 #include "dialogs/dlgreportstatdev.h"
 #include "dialogs/dlgservop.h"
+#include "dialogs/reportprint.h"
 #include "dialogs/richeditctrllog.h"
 #include "operations/simfixture.h"
 #include "dialogs_support.h"
@@ -15,6 +16,12 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -229,17 +236,26 @@ TEST(OpDlgDevice, StatusCheckWithOneUnreachableNetworkAndItsReport)
     EXPECT_TRUE(text.contains(QStringLiteral("Не доступна")));
     EXPECT_TRUE(text.contains(QStringLiteral("Доступна")));
     EXPECT_TRUE(text.contains(QStringLiteral("0x0101")));
-    EXPECT_TRUE(report.Log()->isReadOnly());
+    EXPECT_FALSE(report.Log()->isReadOnly()) << "the engineer may add a remark";
     EXPECT_TRUE(QFontInfo(report.Log()->font()).fixedPitch());
 
+    // A remark typed at the end goes with the copy and the saved file.
+    report.Log()->moveCursor(QTextCursor::End);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(report.Log(), &enter);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Прибор 5 отключён"));
+    QApplication::sendEvent(report.Log(), &typed);
+    const QString edited = report.GetReportText();
+    EXPECT_EQ(edited, text + QStringLiteral("\r\nПрибор 5 отключён"));
+
     report.CopyReport();
-    EXPECT_EQ(QApplication::clipboard()->text(), text);
+    EXPECT_EQ(QApplication::clipboard()->text(), edited);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("отчёт.txt"));
     ASSERT_TRUE(report.SaveReport(path));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + text.toUtf8() + "\r\n");
+    EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + edited.toUtf8() + "\r\n");
     // A folder that does not exist: the user is told, nothing else happens.
     EXPECT_FALSE(report.SaveReport(dir.filePath(QStringLiteral("нет/отчёт.txt"))));
     ASSERT_EQ(sink.messages.size(), 1u);
@@ -255,6 +271,52 @@ TEST(OpDlgDevice, ReportColoursReadInLightAndDarkLooks)
     dark.setColor(QPalette::Base, QColor(30, 30, 30));
     dark.setColor(QPalette::Link, QColor(0, 0, 200));
     EXPECT_GE(ReportTextColor(dark).lightness(), 128);
+}
+
+// A printed report keeps every line whole: the 111-column box on A4 portrait and landscape,
+// and a report that fits keeps its size.
+TEST(OpDlgDevice, PrintedReportLinesFitThePageWidth)
+{
+    const QString box = QStringLiteral("┌") + QString(109, u'─') + QStringLiteral("┐");
+    const QString row = QStringLiteral("│ Сеть 2") + QString(102, u' ') + QStringLiteral("│");
+    const struct
+    {
+        const char* what;
+        QStringList lines;
+        QPageLayout::Orientation orientation;
+        bool smaller;
+    } cases[] = {
+        {"box, portrait", {box, row, box}, QPageLayout::Portrait, true},
+        {"box, landscape", {box, row, box}, QPageLayout::Landscape, false},
+        {"short lines, portrait", {QStringLiteral("Котельная 1"), QStringLiteral("│ Сеть 2 │")}, QPageLayout::Portrait, false},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRichEditCtrlLog log;
+        log.SetLogFont();
+        for (const QString& line : c.lines)
+            log.AppendLogLine(line);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(dir.filePath(QStringLiteral("report.pdf")));
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(c.orientation);
+
+        const std::unique_ptr<QTextDocument> fitted = FitReportToPage(*log.document(), printer);
+        EXPECT_EQ(fitted->toPlainText(), log.document()->toPlainText());
+        const double before = log.document()->defaultFont().pointSizeF();
+        const double after = fitted->defaultFont().pointSizeF();
+        EXPECT_EQ(after < before, c.smaller) << before << " -> " << after;
+
+        // Laid out as printing lays it out: between the margins, wrapping where a line is long.
+        std::unique_ptr<QTextDocument> page(fitted->clone());
+        page->documentLayout()->setPaintDevice(&printer);
+        page->setTextWidth(PrintedTextWidth(printer));
+        ASSERT_GT(page->size().height(), 0);  // lays the page out
+        for (QTextBlock block = page->begin(); block.isValid(); block = block.next())
+            EXPECT_EQ(block.layout()->lineCount(), 1) << block.text().toStdString();
+    }
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <QClipboard>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 
 namespace {
 
@@ -190,6 +192,38 @@ TEST(ArchTable, CopyActionFillsTheClipboard)
     QCoreApplication::sendEvent(&view, &key);
     EXPECT_EQ(QApplication::clipboard()->text(),
               QStringLiteral("Дата/время \tT2, °С\r\n13-03-25 14:00\t-0.50\r\n13-03-25 13:00\t1.00"));
+}
+
+TEST(ArchTable, ACutCellShowsItsWholeTextAsTooltip)
+{
+    SArchPage p(1);
+    ReadTwoHours(p);
+    CArchTableView& view = *p.page->Table();
+    p.page->resize(900, 500);
+    p.page->show();
+    QCoreApplication::processEvents();
+    const QModelIndex cell = view.model()->index(0, 0);
+    const QString text = cell.data().toString();
+    ASSERT_FALSE(text.isEmpty());
+    const struct
+    {
+        int width;
+        bool cut;
+    } cases[] = {{400, false}, {QFontMetrics(view.font()).horizontalAdvance(text) / 2, true}};
+    for (const auto& c : cases) {
+        view.setColumnWidth(0, c.width);
+        EXPECT_EQ(view.IsCellTextCut(cell), c.cut) << c.width;
+        const QPoint at = view.visualRect(cell).center();
+        QHelpEvent help(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(view.viewport(), &help);
+        // A hidden tooltip may linger a moment: only its text tells what this event showed.
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (c.cut)
+            EXPECT_EQ(shown, text) << c.width;
+        else
+            EXPECT_NE(shown, text) << c.width;
+    }
+    QToolTip::hideText();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "documents/dksrzkdocs.h"
 #include "documents/formviewcurvar.h"
 #include "widgets/ledbutton.h"
+#include "widgets/russiandates.h"
 
 #include <QDateTime>
 #include <QGroupBox>
@@ -112,8 +113,8 @@ TEST(CurVarPage, HeaderShowsBothTimesAndTheDeviation)
     SPage p = MakePage(DEV_RZK05M_03);
     const int64_t read = QDateTime(QDate(2026, 11, 30), QTime(23, 59, 58)).toSecsSinceEpoch();
     Show(p, Record(DEV_RZK05M_03), read, read + 86405);
-    EXPECT_EQ(p.page->ValueText(CDKSRZKFormViewCurVarBase::IDC_READ_TIME), FormatCurValTime(read, QLocale()));
-    EXPECT_EQ(p.page->ValueText(CDKSRZKFormViewCurVarBase::IDC_DEV_TIME), FormatCurValTime(read + 86405, QLocale()));
+    EXPECT_EQ(p.page->ValueText(CDKSRZKFormViewCurVarBase::IDC_READ_TIME), FormatCurValTime(read, RussianLocale()));
+    EXPECT_EQ(p.page->ValueText(CDKSRZKFormViewCurVarBase::IDC_DEV_TIME), FormatCurValTime(read + 86405, RussianLocale()));
     EXPECT_EQ(p.page->ValueText(CDKSRZKFormViewCurVarBase::IDC_DEVIATION), QStringLiteral(" +1д. 0ч. 0м. 5с."));
 }
 

@@ -7,6 +7,7 @@
 #include "operations/paramgroupfields.h"
 #include "documents_param_sets.h"
 #include "widgets/editreal.h"
+#include "widgets/russiandates.h"
 #include "widgets/spinarrows.h"
 
 #include <QCheckBox>
@@ -251,7 +252,7 @@ TEST(ParamPages, SystemTabsFollowTheKind)
     EXPECT_FALSE(view.OuterSheet()->widget(1)->isEnabled());
     EXPECT_EQ(view.OuterSheet()->tabText(2), GetSystemKindName(2));
     EXPECT_TRUE(view.OuterSheet()->isTabEnabled(2));
-    EXPECT_EQ(view.ReadTimeLabel()->text(), QLocale().toString(kReadTime, QStringLiteral(" dd MMM yyyy HH:mm:ss")));
+    EXPECT_EQ(view.ReadTimeLabel()->text(), RussianLocale().toString(kReadTime, QStringLiteral(" dd MMM yyyy HH:mm:ss")));
 }
 
 // Kind 2 (hot water) relabels controls 1098, 1102 and 1107 and changes their ranges; model 2
@@ -332,7 +333,7 @@ TEST(ParamPages, PagesOfEveryModel)
         view->Refresh(read, kReadTime);
         const QDateTime written(QDate(2024, 1, 1), QTime(11, 33, 30));
         EXPECT_EQ(view->SensorPage()->WriteTimeLabel()->text(),
-                  QLocale().toString(written, IsSingleLoopModel(c.type) ? QStringLiteral(" dd MMM yyyy HH:mm:ss")
+                  RussianLocale().toString(written, IsSingleLoopModel(c.type) ? QStringLiteral(" dd MMM yyyy HH:mm:ss")
                                                                         : QStringLiteral(" dd MMM yyyy HH:mm")))
             << c.type;
     }

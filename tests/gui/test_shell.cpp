@@ -367,7 +367,7 @@ TEST_F(ShellFixture, RibbonHasTheCategoriesPanelsAndApplicationMenu)
     QStringList items;
     for (QAction* action : app->actions())
         items << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    EXPECT_EQ(items, (QStringList{"Хранение данных", "&Сохранить", "&Закрыть", "|", "В&ыход"}));
+    EXPECT_EQ(items, (QStringList{"Хранение данных", "Последние базы данных", "&Сохранить", "&Закрыть", "|", "В&ыход"}));
     QMenu* storage = app->findChild<QMenu*>(QStringLiteral("storageMenu"));
     ASSERT_NE(storage, nullptr);
     QStringList storageItems;
@@ -460,6 +460,10 @@ TEST_F(ShellFixture, AboutBoxTexts)
         auto* version = dialog.findChild<QLabel*>(QStringLiteral("aboutVersion"));
         EXPECT_TRUE(description && description->text() == QStringLiteral("Программа управления регуляторами температуры\nсерии RZK"));
         EXPECT_TRUE(version && version->text().startsWith(QStringLiteral("Версия: 1.4.0.0 (")));
+#ifdef Q_OS_LINUX
+        auto* updates = dialog.findChild<QLabel*>(QStringLiteral("aboutUpdates"));
+        EXPECT_TRUE(updates && updates->text().contains(QStringLiteral("менеджер пакетов"))) << "updates come with the package";
+#endif
         return int(QDialog::Accepted);
     });
     main.Action(ID_APP_ABOUT)->trigger();
@@ -516,7 +520,7 @@ TEST_F(ShellFixture, DocumentListAtTheTabRowActivatesWindows)
     EXPECT_TRUE(menu->actions().at(1)->isChecked());
     menu->actions().at(0)->trigger();
     EXPECT_EQ(main.ActiveDocument()->GetIdDev(), 1);
-    EXPECT_EQ(main.windowTitle(), QStringLiteral("Прибор 1 - Программа управления регуляторами температуры серии RZK"));
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Прибор 1 - Программа управления регуляторами температуры серии RZK - db.sqlite"));
 }
 
 #ifdef DKS_APP_PATH

@@ -11,6 +11,10 @@
 #include "tree/treeicons.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -42,6 +46,12 @@ protected:
     int m_dev12 = 0;
     int m_dev5 = 0;
     int m_dev3 = 0;
+
+    void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&Tree(), &press);
+    }
 };
 
 const int kPaneCommands[] = {ID_OBJ_ADD_OBJ, ID_OBJ_ADD_NET, ID_OBJ_ADD_DEV, ID_OBJ_ADD,
@@ -421,4 +431,85 @@ TEST_F(TreePaneTest, ADeviceOfAnUnknownModelIsDeletedWithItsData)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_dev WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_rzk05_arch_h WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
     EXPECT_EQ(m_pane->GetDevCount(), 3);
+
+TEST_F(TreePaneTest, EnterF2AndDeleteDoWhatTheContextMenuDoes)
+{
+    BuildTree();
+    QList<int> opened;
+    m_pane->SetOpenDeviceHandler([&](int id, uint8_t, const QString&) { opened << id; });
+    // The dialog a key opened, cancelled.
+    auto expectDialog = [this](const char* title) {
+        m_player = [title](QDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(title));
+            return 0;
+        };
+    };
+    const struct
+    {
+        const char* what;
+        int level;
+        int* id;
+        Qt::Key key;
+        const char* dialog;  // the properties dialog the key opens, or none
+        bool opens;          // the device window opens
+    } cases[] = {
+        {"Enter on a device", 2, &m_dev5, Qt::Key_Return, nullptr, true},
+        {"keypad Enter on a device", 2, &m_dev12, Qt::Key_Enter, nullptr, true},
+        {"Enter on an object", 0, &m_boiler, Qt::Key_Return, "Данные объекта учёта", false},
+        {"Enter on a network", 1, &m_net10, Qt::Key_Return, "Параметры сети приборов", false},
+        {"F2 on a device", 2, &m_dev5, Qt::Key_F2, "Параметры устройства", false},
+        {"F2 on an object", 0, &m_school, Qt::Key_F2, "Данные объекта учёта", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        Select(c.level, *c.id);
+        if (c.dialog)
+            expectDialog(c.dialog);
+        PressKey(c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(m_player, nullptr) << "the dialog did not open";
+        m_player = nullptr;
+        EXPECT_EQ(opened, c.opens ? QList<int>{*c.id} : QList<int>{});
+    }
+
+    // Delete asks as the menu's command does; No keeps the network, Yes removes it.
+    Select(1, m_net10);
+    m_answer = QMessageBox::No;
+    PressKey(Qt::Key_Delete);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].caption, QStringLiteral("Подтверждение удаления"));
+    EXPECT_NE(Tree().FindTreeItem(1, m_net10), nullptr);
+    m_answer = QMessageBox::Yes;
+    PressKey(Qt::Key_Delete);
+    EXPECT_EQ(Tree().FindTreeItem(1, m_net10), nullptr);
+    EXPECT_EQ(Count("SELECT count(*) FROM t_dev;"), 0);
+}
+
+TEST_F(TreePaneTest, AnItemCutByThePaneShowsItsWholeTextAsTooltip)
+{
+    BuildTree();
+    QTreeWidgetItem* device = Tree().FindTreeItem(2, m_dev5);
+    QTreeWidgetItem* object = Tree().FindTreeItem(0, m_school);
+    const struct
+    {
+        int width;
+        bool deviceCut;
+    } cases[] = {{600, false}, {120, true}};
+    for (const auto& c : cases) {
+        m_pane->resize(c.width, 480);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(Tree().IsItemTextCut(device), c.deviceCut) << c.width;
+        EXPECT_FALSE(Tree().IsItemTextCut(object)) << "a short name fits at " << c.width;
+
+        const QPoint at = Tree().visualItemRect(device).center();
+        QHelpEvent help(QEvent::ToolTip, at, Tree().viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(Tree().viewport(), &help);
+        // A hidden tooltip may linger a moment: only its text tells what this event showed.
+        const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+        if (c.deviceCut)
+            EXPECT_EQ(shown, device->text(0)) << c.width;
+        else
+            EXPECT_NE(shown, device->text(0)) << c.width;
+    }
+    QToolTip::hideText();
 }

@@ -1,6 +1,9 @@
+#include "widgets/balloontip.h"
 #include "widgets/editreal.h"
 #include "widgets/spinarrows.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QToolButton>
 
@@ -182,4 +185,45 @@ TEST(EditReal, SpinArrowsStepTheEditAndStayPut)
     edit.setEnabled(false);
     spin.UpButton()->click();
     EXPECT_EQ(edit.text(), QStringLiteral("11"));
+}
+
+// Typed key by key, press and release as a keyboard sends them: the balloon is up after every
+// key that leaves the text invalid, with its icon, and gone once the text is valid again or the
+// edit loses the focus.
+TEST(EditReal, BalloonFollowsTypingKeyByKey)
+{
+    QWidget window;
+    auto* edit = new CEditReal(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    Configure(*edit, kLimit);
+    window.show();
+    window.activateWindow();
+    edit->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(edit->hasFocus());
+
+    const struct
+    {
+        char key;
+        bool balloon;
+    } typing[] = {{'1', true}, {'5', false}, {'1', true}, {'0', true}};
+    for (const auto& step : typing) {
+        const QString text(QLatin1Char(step.key));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (step.key - '0'), Qt::NoModifier, text);
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + (step.key - '0'), Qt::NoModifier, text);
+        QCoreApplication::sendEvent(edit, &release);
+        QCoreApplication::processEvents();
+        const bool shown = edit->Balloon() && edit->Balloon()->isVisible();
+        EXPECT_EQ(shown, step.balloon) << edit->text().toStdString();
+    }
+    ASSERT_NE(edit->Balloon(), nullptr);
+    EXPECT_EQ(edit->Balloon()->Title(), QStringLiteral("Допустимые значения:"));
+    EXPECT_EQ(edit->Balloon()->Text(), QStringLiteral("- от 10 до 150\n- ВЫКЛ"));
+    EXPECT_TRUE(edit->Balloon()->HasIcon());
+
+    other->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(edit->Balloon()->isVisible()) << "leaving the edit takes the balloon away";
 }

@@ -81,6 +81,20 @@ TEST_F(UpdateFeedCommand, BadInputFailsWithAReasonAndWritesNothing)
     }
 }
 
+// The command's help says what --out is for and asks for no database.
+TEST_F(UpdateFeedCommand, HelpNamesTheOutputFileAndNoDatabase)
+{
+    QProcess p;
+    p.start(QStringLiteral(DKS_CLI_PATH), {QStringLiteral("update-feed"), QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString help = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(help.startsWith(QStringLiteral("Usage: dks-rzk-cli update-feed URL --out FILE"))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("--db"))) << help.toStdString();
+    EXPECT_FALSE(help.contains(QStringLiteral("beside the program"))) << help.toStdString();
+    EXPECT_TRUE(help.contains(QStringLiteral("--out FILE is the update settings file to write"))) << help.toStdString();
+}
+
 }  // namespace
 
 #endif

@@ -118,6 +118,11 @@ TEST_F(UpdateCheckTest, UnusableSettingsFileLeavesTheLibraryLoadedButNeverStarte
         {"missing", [](const QString&) {}},
         {"empty", [](const QString& path) { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }},
         {"folder", [](const QString& path) { ASSERT_TRUE(QDir().mkdir(path)); }},
+        // Addresses the library must not be sent to: only an https feed is obeyed.
+        {"plain http", [this](const QString&) { WriteFeedFile("http://updates.example.org/appcast.xml", UpdateCipherKey(m_settings)); }},
+        {"local file", [this](const QString&) { WriteFeedFile("file:///tmp/appcast.xml", UpdateCipherKey(m_settings)); }},
+        {"https without host", [this](const QString&) { WriteFeedFile("https:///appcast.xml", UpdateCipherKey(m_settings)); }},
+        {"not an address", [this](const QString&) { WriteFeedFile("\x01\x02garbage", UpdateCipherKey(m_settings)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -40,7 +40,8 @@ void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString
 
 void PrintCommandHelp(const SCliCommand& c)
 {
-    PrintOut(QStringLiteral("Usage: dks-rzk-cli --db FILE %1 %2\n\n%3").arg(c.words, c.synopsis, c.summary));
+    const QString db = c.withoutDatabase ? QString() : QStringLiteral("--db FILE ");
+    PrintOut(QStringLiteral("Usage: dks-rzk-cli %1%2 %3\n\n%4").arg(db, c.words, c.synopsis, c.summary));
     if (!c.help.isEmpty())
         PrintOut(QStringLiteral("\n") + c.help);
 }

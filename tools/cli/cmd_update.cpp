@@ -3,7 +3,6 @@
 #include "update/updatefeedfile.h"
 
 #include <QSettings>
-#include <QUrl>
 
 namespace {
 
@@ -12,9 +11,7 @@ int RunUpdateFeed(CCliEnv&, const CCliArgs& args)
     if (args.Positional().size() != 1)
         return Fail(QStringLiteral("expected one feed address"));
     const QString address = args.Positional().front();
-    const QUrl url(address, QUrl::StrictMode);
-    // The feed tells the update library what to download: only over an authenticated connection.
-    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
+    if (!IsSecureFeedAddress(address.toUtf8()))
         return Fail(QStringLiteral("not an https address: %1").arg(address));
     const auto out = args.Value(QStringLiteral("out"));
     if (!out || out->isEmpty())
@@ -34,10 +31,13 @@ std::vector<SCliCommand> UpdateCommands()
     return {
         {QStringLiteral("update-feed"), QStringLiteral("URL --out FILE"),
          QStringLiteral("write the update settings file that names the release feed"),
-         QStringLiteral("URL is the https address of the release feed. The file goes beside the program\n"
-                        "under its name with the extension \".upd\" (dks-rzk.upd). The address is\n"
+         QStringLiteral("URL is the https address of the release feed; other addresses are refused.\n"
+                        "--out FILE is the update settings file to write. The program reads it from the\n"
+                        "folder of its program file, named after the program with the extension \".upd\"\n"
+                        "(dks-rzk.upd), where the update library is installed (Windows); on Linux the\n"
+                        "package manager updates the program and no such file is needed. The address is\n"
                         "enciphered with the key the program reads (setting Options/UpdateKey, or the\n"
-                        "built-in one). No database is needed."),
-         {QStringLiteral("out")}, {}, RunUpdateFeed},
+                        "built-in one)."),
+         {QStringLiteral("out")}, {}, RunUpdateFeed, true},
     };
 }

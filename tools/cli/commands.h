@@ -21,6 +21,8 @@ struct SCliCommand
     std::set<QString> valueOptions;
     std::set<QString> flagOptions;
     int (*run)(CCliEnv& env, const CCliArgs& args);
+    // The command works without the database (its usage names no --db).
+    bool withoutDatabase = false;
 };
 
 // The commands of each group.
