@@ -431,6 +431,7 @@ TEST_F(TreePaneTest, ADeviceOfAnUnknownModelIsDeletedWithItsData)
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_dev WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT count(*) FROM t_rzk05_arch_h WHERE id_dev = %1;").arg(odd).toUtf8().constData()), 0);
     EXPECT_EQ(m_pane->GetDevCount(), 3);
+}
 
 TEST_F(TreePaneTest, EnterF2AndDeleteDoWhatTheContextMenuDoes)
 {
