@@ -3,6 +3,7 @@
 #include "commands/commandicons.h"
 #include "commands/commandids.h"
 #include "commands/devicecommands.h"
+#include "commands/networkcommands.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -78,6 +79,11 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
     connect(m_deviceCommands, &CDeviceCommands::DeviceStateChanged, this, [this](int idDev, bool normal) {
         if (CObjCtrlView* tree = FindObjCtrlView(*this))
             tree->SetDevState(idDev, normal);
+    });
+    m_networkCommands = new CNetworkCommands(*this);
+    connect(m_networkCommands, &CNetworkCommands::NetworkChanged, this, [this] {
+        if (CObjCtrlView* tree = FindObjCtrlView(*this))
+            tree->LoadTree();
     });
     UpdateCommandStates();
 }
@@ -188,6 +194,7 @@ CommandState CMainFrame::GatherCommandState() const
     CommandState state;
     state.dbOpen = IsDbOpen();
     state.deviceCount = m_deviceCount;
+    state.selectedNet = SelectedNetworkId();
     if (const CDKSRZKDocBase* doc = ActiveDocument()) {
         state.activeDoc = true;
         state.activeModel = doc->GetTypeDev();
