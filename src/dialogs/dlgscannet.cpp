@@ -179,6 +179,8 @@ void CDlgScanNet::FillTable()
         m_table->setItem(row, COL_SETTINGS, Cell(LineSettingsText(d.settings)));
         m_table->setItem(row, COL_STATE, Cell(m_states[static_cast<size_t>(row)]));
     }
+    // The last column takes the rest of the width again once the others fit their contents.
+    m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
     UpdateButtons();

@@ -91,9 +91,9 @@ void CMainFrame::CreateRibbon()
     functions->AddLargeButton(Action(ID_BUTTON_CTRL_FLAP));
     functions->AddSeparator();
     functions->AddLargeButton(Action(ID_BUTTON_CHECK_STAT_DEV));
-    CRibbonPanel* network = service->AddPanel(QStringLiteral("Сеть приборов"));
-    network->AddLargeButton(Action(ID_NET_CHECK_LINK));
-    network->AddLargeButton(Action(ID_NET_SCAN));
+    functions->AddSeparator();
+    functions->AddLargeButton(Action(ID_NET_CHECK_LINK));
+    functions->AddLargeButton(Action(ID_NET_SCAN));
 
     // "Вид"
     CRibbonCategory* view = m_ribbon->AddCategory(QStringLiteral("Вид"));
