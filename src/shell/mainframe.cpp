@@ -16,6 +16,7 @@
 #include "storage/newdbfile.h"
 #include "storage/prgsqlitedbdks.h"
 #include "tree/objctrlview.h"
+#include "tree/viewtreeobjctrl.h"
 #include "widgets/ribbonbar.h"
 
 #include <QAction>
@@ -93,6 +94,8 @@ CMainFrame::~CMainFrame()
     // The window system still reports the closing to the panes; nothing here listens any more.
     for (QObject* source : std::initializer_list<QObject*>{m_treeDock, m_outputDock, m_mdi, m_output})
         source->disconnect(this);
+    if (CObjCtrlView* pane = FindObjCtrlView(*this))
+        pane->Tree()->disconnect(this);
     CloseAllDocuments();
     CloseDatabase();
 }
