@@ -42,4 +42,6 @@ public:
     virtual void ReadFolders() = 0;
     // The program's per-user settings, for dialogs that keep their own values there.
     virtual std::unique_ptr<QSettings> OpenSettings() const = 0;
+    // The network selected in the tree, or the network of the selected device; 0 for none.
+    virtual int SelectedNetworkId() const { return 0; }
 };

@@ -271,6 +271,24 @@ IconPainter PainterFor(int id)
         return DrawValve;
     case ID_BUTTON_CHECK_STAT_DEV:
         return DrawCheck;
+    case ID_NET_CHECK_LINK:
+        return [](QPainter& p, bool d) {
+            DrawDevice(p, d, QRectF(0.08, 0.38, 0.46, 0.5));
+            p.setPen(Stroke(d, kGreen, 0.07));
+            p.setBrush(Qt::NoBrush);
+            for (int i = 1; i <= 3; ++i) {
+                const double r = 0.12 * i;
+                p.drawArc(QRectF(0.56 - r, 0.4 - r, 2 * r, 2 * r), 0, 90 * 16);
+            }
+        };
+    case ID_NET_SCAN:
+        return [](QPainter& p, bool d) {
+            p.setPen(Stroke(d, kDarkBlue, 0.09));
+            p.setBrush(Ink(d, QColor(0xd8, 0xe8, 0xf8)));
+            p.drawEllipse(QRectF(0.1, 0.1, 0.52, 0.52));
+            p.setPen(Stroke(d, kDarkBlue, 0.16));
+            p.drawLine(QPointF(0.58, 0.58), QPointF(0.88, 0.88));
+        };
     case ID_DB_CTRL_NEW:
         return [](QPainter& p, bool d) {
             DrawDatabase(p, d);

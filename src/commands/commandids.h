@@ -74,6 +74,10 @@ enum CommandId : int {
     ID_OBJ_DELETE_DEV = 32809,
     ID_OBJ_PROPERTIES = 32810,
     ID_OBJ_OPEN_DEV = 32815,
+
+    // Networks: connection test and device scan
+    ID_NET_CHECK_LINK = 33050,
+    ID_NET_SCAN = 33051,
 };
 
 // The look ids offered by the ribbon's "Стиль" menu and the default at first start.

@@ -44,6 +44,11 @@ std::vector<CommandEntry> BuildTable()
          QStringLiteral("Открыть, закрыть или остановить клапан прибора вручную\nУправление движением клапана"), R::DbOpenActiveNotValveless},
         {ID_BUTTON_CHECK_STAT_DEV, QStringLiteral("Проверить состояние приборов"),
          QStringLiteral("Проверить наличие ошибок и неисправностей в приборах\nПроверить состояние приборов"), R::DbOpenHasDevices},
+        {ID_NET_CHECK_LINK, QStringLiteral("Проверить связь"),
+         QStringLiteral("Проверить связь с каждым прибором выбранной сети\nПроверить связь"), R::DbOpenNetSelected},
+        {ID_NET_SCAN, QStringLiteral("Поиск приборов..."),
+         QStringLiteral("Найти приборы на линии выбранной сети: адреса, скорость, паритет и режим\nПоиск приборов"),
+         R::DbOpenNetSelected},
 
         {ID_VIEW_TREEOBJCTRL, QStringLiteral("Панель объектов управления"),
          QStringLiteral("Показать или скрыть панель объектов управления\nПанель объектов управления"), R::Always, true},
@@ -129,6 +134,8 @@ bool IsCommandEnabled(CommandRule rule, const CommandState& state)
         return state.dbOpen && state.deviceCount > 0;
     case CommandRule::ActiveDoc:
         return state.activeDoc;
+    case CommandRule::DbOpenNetSelected:
+        return state.dbOpen && state.selectedNet > 0;
     }
     return false;
 }

@@ -14,6 +14,7 @@ enum class CommandRule {
     DbOpenActiveNotValveless, // ... and the document's model has a valve to drive (not model 7)
     DbOpenHasDevices,    // a database is open and the tree holds at least one device
     ActiveDoc,           // an MDI child holds a document
+    DbOpenNetSelected,   // a database is open and the tree's selection is a network or one of its devices
 };
 
 // What the enabling rules look at; gathered by the main window whenever one of them changes.
@@ -25,6 +26,7 @@ struct CommandState
     bool canWriteParam = false;
     bool canExport = false;
     int deviceCount = 0;
+    int selectedNet = 0;  // id of the network selected in the tree (or of the selected device's)
 };
 
 struct CommandEntry

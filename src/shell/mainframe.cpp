@@ -3,6 +3,7 @@
 #include "commands/commandicons.h"
 #include "commands/commandids.h"
 #include "commands/devicecommands.h"
+#include "commands/networkcommands.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -17,6 +18,7 @@
 #include "storage/newdbfile.h"
 #include "storage/prgsqlitedbdks.h"
 #include "tree/objctrlview.h"
+#include "tree/viewtreeobjctrl.h"
 #include "widgets/ribbonbar.h"
 
 #include <QAction>
@@ -83,6 +85,11 @@ CMainFrame::CMainFrame(const CCollectDocTmpl& templates, QWidget* parent)
         if (CObjCtrlView* tree = FindObjCtrlView(*this))
             tree->SetDevState(idDev, normal);
     });
+    m_networkCommands = new CNetworkCommands(*this);
+    connect(m_networkCommands, &CNetworkCommands::NetworkChanged, this, [this] {
+        if (CObjCtrlView* tree = FindObjCtrlView(*this))
+            tree->LoadTree();
+    });
     UpdateCommandStates();
 }
 
@@ -91,6 +98,8 @@ CMainFrame::~CMainFrame()
     // The window system still reports the closing to the panes; nothing here listens any more.
     for (QObject* source : std::initializer_list<QObject*>{m_treeDock, m_outputDock, m_mdi, m_output})
         source->disconnect(this);
+    if (CObjCtrlView* pane = FindObjCtrlView(*this))
+        pane->Tree()->disconnect(this);
     CloseAllDocuments(false);
     CloseDatabase();
 }
@@ -192,6 +201,7 @@ CommandState CMainFrame::GatherCommandState() const
     CommandState state;
     state.dbOpen = IsDbOpen();
     state.deviceCount = m_deviceCount;
+    state.selectedNet = SelectedNetworkId();
     if (const CDKSRZKDocBase* doc = ActiveDocument()) {
         state.activeDoc = true;
         state.activeModel = doc->GetTypeDev();

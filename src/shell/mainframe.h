@@ -12,6 +12,7 @@
 
 class CChildFrame;
 class CDeviceCommands;
+class CNetworkCommands;
 class CDKSRZKDocBase;
 class CDKSRZKViewBase;
 class COutputWnd;
@@ -112,12 +113,16 @@ public:
     // Takes the templates and output folders from the settings again (after the export changed them).
     void ReadFolders() override;
     std::unique_ptr<QSettings> OpenSettings() const override;
+    // The network selected in the tree pane (or the selected device's).
+    int SelectedNetworkId() const override;
     double ValveStep() const { return m_valveStep; }
     void SetValveStep(double step) { m_valveStep = step; }
 
     void ShowAbout();
     // The device commands of the ribbon (reading, writing, clock, valve, status check, export).
     CDeviceCommands* DeviceCommands() const { return m_deviceCommands; }
+    // The connection test and device scan of the selected network.
+    CNetworkCommands* NetworkCommands() const { return m_networkCommands; }
 
 signals:
     // A database was opened (the tree loads it) / is about to close (the tree empties).
@@ -166,4 +171,5 @@ private:
     QLabel* m_statusPane1 = nullptr;
     QLabel* m_statusPane2 = nullptr;
     CDeviceCommands* m_deviceCommands = nullptr;
+    CNetworkCommands* m_networkCommands = nullptr;
 };

@@ -108,6 +108,9 @@ void CMainFrame::CreateRibbon()
     functions->AddLargeButton(Action(ID_BUTTON_CTRL_FLAP));
     functions->AddSeparator();
     functions->AddLargeButton(Action(ID_BUTTON_CHECK_STAT_DEV));
+    functions->AddSeparator();
+    functions->AddLargeButton(Action(ID_NET_CHECK_LINK));
+    functions->AddLargeButton(Action(ID_NET_SCAN));
 
     // "Вид"
     CRibbonCategory* view = m_ribbon->AddCategory(QStringLiteral("Вид"));

@@ -321,3 +321,24 @@ uint8_t CObjTreeStore::GetNewNetAddr(int idNetDev)
         highest = static_cast<uint8_t>(query.GetInt(0));
     return highest < 246 ? static_cast<uint8_t>(highest + 1) : highest;
 }
+
+QString CObjTreeStore::GetLastErrorMessage() const
+{
+    switch (m_lastError) {
+    case ETreeEditError::NameInvalid:
+        return QStringLiteral("Название не задано или содержит недопустимые символы.");
+    case ETreeEditError::NameTaken:
+        return QStringLiteral("Объект учёта с таким названием уже есть в базе данных.");
+    case ETreeEditError::SerNumInvalid:
+        return QStringLiteral("Серийный номер должен содержать от 6 до 10 допустимых символов.");
+    case ETreeEditError::DevClash:
+        return QStringLiteral("Устройство этого типа с таким серийным номером уже есть в базе данных, "
+                              "или сетевой адрес уже занят в этой сети приборов.");
+    case ETreeEditError::NotFound:
+        return QStringLiteral("Элемент не найден в базе данных: возможно, его удалила другая программа.");
+    case ETreeEditError::Database:
+    case ETreeEditError::None:
+        break;
+    }
+    return QStringLiteral("Не удалось записать изменения в базу данных:\n%1").arg(m_lastErrorText);
+}

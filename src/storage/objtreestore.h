@@ -98,6 +98,8 @@ public:
     ETreeEditError GetLastError() const { return m_lastError; }
     // SQLite's text for a database failure; empty otherwise.
     const QString& GetLastErrorText() const { return m_lastErrorText; }
+    // The message that tells the user why the last edit failed.
+    QString GetLastErrorMessage() const;
 
 private:
     // Records a failure and answers false.

@@ -6,6 +6,7 @@ std::vector<CTourStep> AllTourSteps()
     AddShellTourSteps(steps);
     AddTreeTourSteps(steps);
     AddDialogTourSteps(steps);
+    AddNetScanTourSteps(steps);
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
     AddPolishTourSteps(steps);

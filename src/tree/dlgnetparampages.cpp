@@ -1,6 +1,7 @@
 #include "tree/dlgnetparampages.h"
 
 #include "link/channelparam.h"
+#include "link/serialspeeds.h"
 #include "tree/comboboxcomports.h"
 #include "tree/dlgcommon.h"
 
@@ -115,7 +116,7 @@ bool CPageSerialParam::IsSerialComplete() const
 }
 
 CPageParamCOM::CPageParamCOM(QWidget* parent)
-    : CPageSerialParam({{2400, 9600, 19200, 115200}, 3, {QStringLiteral("1"), QStringLiteral("2")}, 5, MAX_DELAY},
+    : CPageSerialParam({ComSpeeds(), 3, {QStringLiteral("1"), QStringLiteral("2")}, 5, MAX_DELAY},
                        parent)
 {
 }
@@ -133,7 +134,7 @@ void CPageParamCOM::Store(CChannelParamCOM& com) const
 }
 
 CPageParamModem::CPageParamModem(QWidget* parent)
-    : CPageSerialParam({{300, 600, 1200, 2400, 4800, 9600, 19200, 38400}, 5,
+    : CPageSerialParam({ModemSpeeds(), 5,
                         {QStringLiteral("1"), QStringLiteral("1.5"), QStringLiteral("2")}, 6, MAX_MODEM_DELAY},
                        parent),
       m_delRing(AddEdit(QStringLiteral("Время ожидания соединения, мс"), QStringLiteral("editDelRing"), 6)),

@@ -166,6 +166,12 @@ void CObjCtrlView::UpdateCommandStates()
     Action(ID_OBJ_OPEN_DEV)->setEnabled(db && level == 2 && m_openDevice);
 }
 
+int CObjCtrlView::SelectedNetworkId() const
+{
+    QTreeWidgetItem* net = CTreeCtrlObjCtrl::GetItemOnLevel(Selected(), 1);
+    return IsDbOpen() && net ? CTreeCtrlObjCtrl::GetItemId(net) : 0;
+}
+
 void CObjCtrlView::LoadTree()
 {
     const int devicesBefore = GetDevCount();
@@ -226,6 +232,10 @@ QMenu* CObjCtrlView::CreateContextMenu(int menuId, QWidget* parent) const
                 menu->addSeparator();
             else
                 menu->addAction(Action(id));
+        }
+        if (spec.id == MENU_NET && !m_netCommands.isEmpty()) {
+            menu->addSeparator();
+            menu->addActions(m_netCommands);
         }
         return menu;
     }

@@ -59,6 +59,11 @@ public:
     int GetDevCount() const;
     // Builds one of the context menus (the caller owns it).
     QMenu* CreateContextMenu(int menuId, QWidget* parent) const;
+    // Commands of the main window that work on the selected network; the network menu shows
+    // them below its own.
+    void AddNetworkCommands(const QList<QAction*>& actions) { m_netCommands += actions; }
+    // The selected network, or the network of the selected device; 0 for none.
+    int SelectedNetworkId() const;
 
     // Enables the commands by the database and the selection.
     void UpdateCommandStates();
@@ -114,5 +119,6 @@ private:
     CViewTreeObjCtrl* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;
     std::map<int, QAction*> m_actions;
+    QList<QAction*> m_netCommands;
     bool m_loading = false;
 };

@@ -10,30 +10,6 @@
 #include "widgets/dialogrunner.h"
 #include "widgets/guimessagesink.h"
 
-namespace {
-
-QString StoreFailureText(const CObjTreeStore& store)
-{
-    switch (store.GetLastError()) {
-    case ETreeEditError::NameInvalid:
-        return QStringLiteral("Название не задано или содержит недопустимые символы.");
-    case ETreeEditError::NameTaken:
-        return QStringLiteral("Объект учёта с таким названием уже есть в базе данных.");
-    case ETreeEditError::SerNumInvalid:
-        return QStringLiteral("Серийный номер должен содержать от 6 до 10 допустимых символов.");
-    case ETreeEditError::DevClash:
-        return QStringLiteral("Устройство этого типа с таким серийным номером уже есть в базе данных, "
-                              "или сетевой адрес уже занят в этой сети приборов.");
-    case ETreeEditError::NotFound:
-        return QStringLiteral("Элемент не найден в базе данных: возможно, его удалила другая программа.");
-    case ETreeEditError::Database:
-    case ETreeEditError::None:
-        break;
-    }
-    return QStringLiteral("Не удалось записать изменения в базу данных:\n%1").arg(store.GetLastErrorText());
-}
-
-} // namespace
 
 bool CObjCtrlView::RunDialog(QDialog& dialog)
 {
@@ -74,7 +50,7 @@ void CObjCtrlView::ReportStoreFailure(const CObjTreeStore& store)
 
 void CObjCtrlView::ShowStoreFailure(const CObjTreeStore& store)
 {
-    m_sink.ShowError(StoreFailureText(store), QStringLiteral("Ошибка"));
+    m_sink.ShowError(store.GetLastErrorMessage(), QStringLiteral("Ошибка"));
 }
 
 void CObjCtrlView::ShowStoredTree()

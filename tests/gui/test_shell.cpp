@@ -263,6 +263,9 @@ TEST(CommandTable, RulesInEveryState)
         {CommandRule::DbOpenHasDevices, {true, false, 0, false, false, 1}, true},
         {CommandRule::DbOpenHasDevices, {false, false, 0, false, false, 4}, false},
         {CommandRule::ActiveDoc, {false, true, 1, false, false, 0}, true},
+        {CommandRule::DbOpenNetSelected, {true, false, 0, false, false, 0, 0}, false},
+        {CommandRule::DbOpenNetSelected, {true, false, 0, false, false, 0, 4}, true},
+        {CommandRule::DbOpenNetSelected, {false, false, 0, false, false, 0, 4}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsCommandEnabled(c.rule, c.state), c.enabled) << int(c.rule);

@@ -44,7 +44,8 @@ TEST(SimOptions, DevicesFaultsAndTiming)
     ASSERT_TRUE(Parse({"--device", "model=5,address=12,serial=AB1234,kindb=0,history=48,last=5", "--tcp",
                        "127.0.0.1:0", "--ascii", "--fault", "address=12,request=arch,drop=3", "--fault",
                        "request=cur,exception=4,times=2", "--answer-delay", "20", "--byte-gap", "3", "--baud",
-                       "9600", "--seconds", "5", "--clock", "2025-01-02 03:04:05", "--speed", "60"},
+                       "9600", "--seconds", "5", "--clock", "2025-01-02 03:04:05", "--speed", "60", "--line-speed",
+                       "19200", "--line-parity", "even"},
                       cmd, error))
         << error;
     const auto& d = cmd.config.devices.at(0);
@@ -62,6 +63,8 @@ TEST(SimOptions, DevicesFaultsAndTiming)
     EXPECT_EQ(cmd.config.faults[1].value, 4);
     EXPECT_EQ(cmd.config.faults[1].times, 2);
     EXPECT_EQ(cmd.config.baud, 9600);
+    EXPECT_EQ(cmd.config.lineBaud, 19200);
+    EXPECT_EQ(cmd.config.lineParity, 2);
     EXPECT_EQ(cmd.seconds, 5);
     EXPECT_EQ(cmd.config.clockSpeed, 60.0);
     std::tm lt{};
@@ -84,6 +87,8 @@ TEST(SimOptions, MistakesAreNamed)
         {"--demo", "--set", "1:no_field=3"},
         {"--demo", "--modem"},
         {"--demo", "--baud", "fast"},
+        {"--demo", "--line-speed", "0"},
+        {"--demo", "--line-parity", "mark"},
         {"--demo", "--frobnicate"},
         {"--demo", "--seconds"},
     };
@@ -125,7 +130,8 @@ TEST(SimProgram, StartsReportsAndStopsOnSigterm)
     ASSERT_TRUE(help.waitForFinished(30000));
     const QString helpText = QString::fromUtf8(help.readAllStandardOutput());
     for (const char* option : {"--device", "--tcp", "--pty", "--modem", "--ascii", "--seconds", "--demo",
-                               "--verbose", "--fault", "--state", "--baud", "--byte-gap", "--answer-delay"})
+                               "--verbose", "--fault", "--state", "--baud", "--byte-gap", "--answer-delay",
+                               "--line-speed", "--line-parity"})
         EXPECT_TRUE(helpText.contains(QLatin1String(option))) << option;
 
     QProcess sim;

@@ -53,6 +53,11 @@ Timing:
   --byte-gap MS         extra silence between the bytes of an answer (default 0)
   --baud auto|0|N       pty pacing: the speed the program set on the line (auto, default),
                         none (0), or N bit/s; 10 bit times per byte
+  --line-speed N        the pty serves N bit/s only: requests sent at another speed (as
+                        the program set its side of the line) go unanswered
+  --line-parity none|odd|even  likewise for parity; a pty carries no parity bits, so the
+                        simulator sees the parity only where the system keeps it in the
+                        line's settings (in-process users tell it with SetProgramParity)
   --clock "YYYY-MM-DD HH:MM:SS"  start the device clocks at this local time (default now)
   --clock-offset SECONDS  move the start by this many seconds
   --speed N             simulated seconds per real second (default 1)

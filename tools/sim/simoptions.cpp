@@ -3,7 +3,9 @@
 #include "sim/simblocks.h"
 #include "sim/simoptparse.h"
 
+#include <algorithm>
 #include <ctime>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 
@@ -256,6 +258,20 @@ bool ParseCommandLine(const std::vector<std::string>& input, SCommandLine& out, 
                 error = "--baud wants auto, 0 or a speed in bit/s";
                 return false;
             }
+        } else if (a == "--line-speed") {
+            if (!number(1, 4000000, n))
+                return false;
+            c.lineBaud = static_cast<int>(n);
+        } else if (a == "--line-parity") {
+            if (!value(v))
+                return false;
+            static const char* const parities[] = {"none", "odd", "even"};
+            const auto* found = std::find(std::begin(parities), std::end(parities), v);
+            if (found == std::end(parities)) {
+                error = "--line-parity wants none, odd or even";
+                return false;
+            }
+            c.lineParity = static_cast<int>(found - std::begin(parities));
         } else if (a == "--clock") {
             if (!value(v) || !ParseTime(v, c.clockStart)) {
                 error = "--clock wants \"YYYY-MM-DD HH:MM:SS\" (local time)";

@@ -62,6 +62,12 @@ void CRegulatorSim::Stop()
     m_transport.reset();
 }
 
+void CRegulatorSim::SetProgramParity(int parity)
+{
+    if (m_transport)
+        m_transport->SetProgramParity(parity);
+}
+
 uint16_t CRegulatorSim::TcpPort() const
 {
     return m_transport ? m_transport->TcpPort() : 0;

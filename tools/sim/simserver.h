@@ -33,6 +33,10 @@ struct SSimConfig
     int answerDelayMs = 0;        // before every answer
     int interByteGapMs = 0;       // between the bytes of an answer
     int baud = -1;                // pty pacing: -1 the line's own speed, 0 none, else bit/s
+    // The pty serves one line setting only: requests the program sends at another speed or
+    // parity go unanswered, as garbled characters would on a real line. 0 / -1: any.
+    int lineBaud = 0;
+    int lineParity = -1;          // 0 none, 1 odd, 2 even
 
     std::time_t clockStart = 0;   // 0: now
     long long clockOffset = 0;    // seconds added to the start
@@ -97,6 +101,10 @@ public:
     // One archive record (32 bytes, wire order) at a ring position.
     std::optional<Bytes> ArchiveRecord(int address, unsigned index) const;
     unsigned RequestCount() const { return m_bus ? m_bus->RequestCount() : 0; }
+    // A pseudo-terminal carries no parity bits (the system clears them), so the program's side
+    // of the line tells the parity it set here: 0 none, 1 odd, 2 even; -1 (the default) takes
+    // it from the pty's settings, where it always reads none.
+    void SetProgramParity(int parity);
     unsigned ConnectionCount() const;
 
 private:

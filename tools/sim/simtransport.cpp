@@ -346,6 +346,10 @@ void CSimTransport::Tick(SStream& s, Clock::time_point now)
 
 void CSimTransport::Answer(SStream& s, const SRequest& request)
 {
+    if (s.isPty && !PtySettingsMatch()) {
+        m_bus.Log("request at other line settings than the device's, silent");
+        return;
+    }
     const SBusReply reply = m_bus.Process(request);
     if (reply.drop) {
         m_bus.Log("dropping the connection");
@@ -385,6 +389,28 @@ int CSimTransport::LineBaud() const
     const int baud = tcgetattr(fd, &t) == 0 ? SpeedToBaud(cfgetospeed(&t)) : 0;
     close(fd);
     return baud;
+}
+
+int CSimTransport::LineParity() const
+{
+    if (m_programParity >= 0)
+        return m_programParity;
+    const int fd = open(m_ptyPath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return 0;
+    termios t{};
+    int parity = 0;
+    if (tcgetattr(fd, &t) == 0 && (t.c_cflag & PARENB))
+        parity = (t.c_cflag & PARODD) ? 1 : 2;
+    close(fd);
+    return parity;
+}
+
+bool CSimTransport::PtySettingsMatch() const
+{
+    if (m_config.lineBaud > 0 && LineBaud() != m_config.lineBaud)
+        return false;
+    return m_config.lineParity < 0 || LineParity() == m_config.lineParity;
 }
 
 bool CSimTransport::Send(SStream& s, const Bytes& bytes, bool paced)

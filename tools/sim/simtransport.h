@@ -31,6 +31,7 @@ public:
     uint16_t TcpPort() const { return m_port; }
     const std::string& PtyPath() const { return m_ptyPath; }
     unsigned Connections() const { return m_connections.load(); }
+    void SetProgramParity(int parity) { m_programParity = parity; }
 
 private:
     struct SStream
@@ -57,6 +58,10 @@ private:
     // Sleeps until `until` or a stop request; false on stop.
     bool WaitUntil(Clock::time_point until);
     int LineBaud() const;
+    // The parity the program's side of the pty is set to (see SetProgramParity).
+    int LineParity() const;
+    // Whether a request on the pty came in the one setting the line serves.
+    bool PtySettingsMatch() const;
     int NextTimeoutMs(Clock::time_point now) const;
 
     const SSimConfig& m_config;
@@ -71,6 +76,7 @@ private:
     bool m_linked = false;
     Clock::time_point m_ptyRetry{};
     std::atomic<unsigned> m_connections{0};
+    std::atomic<int> m_programParity{-1};
 };
 
 }  // namespace dkssim
