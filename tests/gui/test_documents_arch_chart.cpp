@@ -169,7 +169,7 @@ TEST(ArchChart, WheelZoomsTimeAroundTheCursorAndValuesFitWhatIsInView)
     const auto valueAt = [&chart](int hour) { return chart.Series(0)->data()->at(hour)->value; };
     const QCPRange whole = chart.xAxis->range();
     const double cursorKey = double(At(2025, 3, 13, 8, 0).toSecsSinceEpoch());
-    const QPointF at(chart.xAxis->coordToPixel(cursorKey), chart.yAxis->coordToPixel(50));
+    const QPointF at(chart.xAxis->coordToPixel(cursorKey), chart.axisRect()->center().y());
 
     for (int step = 0; step < 3; ++step) {
         QWheelEvent wheel(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -178,7 +178,8 @@ TEST(ArchChart, WheelZoomsTimeAroundTheCursorAndValuesFitWhatIsInView)
     }
     const QCPRange zoomed = chart.xAxis->range();
     EXPECT_LT(zoomed.size(), whole.size() * 0.8);
-    EXPECT_NEAR(chart.xAxis->pixelToCoord(at.x()), cursorKey, 60) << "the hour under the cursor stays";
+    // Within a few pixels: the value axis labels may widen as the values in view change.
+    EXPECT_NEAR(chart.xAxis->pixelToCoord(at.x()), cursorKey, zoomed.size() * 0.03) << "the hour under the cursor stays";
     // The value axis spans only the hours in view (and 5 degrees round them).
     const int low = static_cast<int>(std::ceil((zoomed.lower - whole.lower) / 3600));
     const int high = static_cast<int>(std::floor((zoomed.upper - whole.lower) / 3600));
