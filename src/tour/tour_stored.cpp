@@ -5,6 +5,7 @@
 #include "device/modeltable.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkviewbase.h"
+#include "documents/paramview.h"
 #include "operations/rdwrparamop.h"
 #include "operations/readarchhop.h"
 #include "operations/readcurvalop.h"
@@ -15,6 +16,7 @@
 #include "tour/tour_steps.h"
 
 #include <QDateTime>
+#include <QTabWidget>
 
 namespace {
 
@@ -65,6 +67,9 @@ void SnapStoredDevice(CTourContext& tour)
                      {CDKSRZKViewBase::PAGE_PARAM, "stored-params"}};
         for (const auto& page : pages) {
             view->SetActivePage(page.page);
+            // The database keeps the loop, pumps and weekly program: their sheet is shown.
+            if (page.page == CDKSRZKViewBase::PAGE_PARAM && view->ParamPage())
+                view->ParamPage()->OuterSheet()->setCurrentIndex(1);
             tour.Snap(view, QString::fromLatin1(page.name));
         }
     }
