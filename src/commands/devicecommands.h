@@ -9,6 +9,7 @@
 #include <functional>
 
 class CDKSRZKDocBase;
+class CRZKDataItemArchBlock;
 class ICommandHost;
 class QDialog;
 
@@ -57,6 +58,11 @@ private:
     int Exec(QDialog& dialog);
     // A store failed after a successful read: the data are shown all the same.
     void TellNotStored();
+    // Shows a read archive block in the document with the stored span as it now stands.
+    void ShowArchBlock(CDKSRZKDocBase* doc, const CRZKDataItemArchBlock& block);
+    // After a failed or cancelled archive read: stores and shows the whole records that arrived
+    // and says how many of the wanted hours were kept.
+    void KeepPartialArchive(CDKSRZKDocBase* doc, const QByteArray& kept, unsigned keptCount, unsigned hoursWanted);
 
     ICommandHost& m_host;
     CParamTaskIO m_task;

@@ -8,6 +8,7 @@
 #include "dialogs/dlgexportprogress.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
+#include "documents/formviewarch.h"
 #include "export/exportparam.h"
 #include "storage/messagesink.h"
 
@@ -34,7 +35,12 @@ void CDeviceCommands::OnExport()
     const std::unique_ptr<QSettings> settingsFile = m_host.OpenSettings();
     QSettings& settings = *settingsFile;
     const QString proposed = ProposeExportFileName(m_host.OutputFolder(), doc->GetDevName(), QDate::currentDate());
-    CDlgExportParam dlg(settings, doc->GetTypeDev(), doc->IsArchPresent(), ExportTemplatesFolder(m_host.TemplatesFolder()),
+    const CDKSRZKFormViewArchBase* page = view->ArchPage();
+    if (!page)
+        return;
+    // The export takes exactly the hours the page shows; a copy, as the page may change meanwhile.
+    const CRZKDataItemArchBlock shown = page->Shown().block;
+    CDlgExportParam dlg(settings, doc->GetTypeDev(), shown.GetCount() > 0, ExportTemplatesFolder(m_host.TemplatesFolder()),
                         proposed, m_host.HostWindow());
     if (Exec(dlg) != QDialog::Accepted || !dlg.GetRequest())
         return;
@@ -45,7 +51,7 @@ void CDeviceCommands::OnExport()
     SExportSource src;
     src.deviceName = doc->GetDevName();
     src.type_dev = doc->GetTypeDev();
-    src.block = &doc->GetArchH();
+    src.block = &shown;
     CDlgExportProgress progress(m_host.HostWindow());
     const SExportFileResult result = progress.Run(request.templatePath, request.outputPath, src, m_host.HostWindow());
     if (!result.errorText.isEmpty())

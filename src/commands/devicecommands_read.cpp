@@ -76,8 +76,10 @@ void CDeviceCommands::OnReadArchH()
     const int64_t lastHour = start.toSecsSinceEpoch();  // the "по" hour: the newest to read
     CDlgReadArchH dlg(m_task, lastHour, uint16_t(hours), &m_host.MessageSink(), m_host.HostWindow());
     const int code = Exec(dlg);
-    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code))
+    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code)) {
+        KeepPartialArchive(doc, dlg.GetKeptData(), dlg.GetKeptCount(), dlg.GetHoursWanted());
         return;
+    }
 
     const SArchReadResult result = BuildArchReadResult(doc->GetTypeDev(), dlg.GetReceivedData(), dlg.GetRecordsRead());
     if (result.outcome == EArchReadOutcome::Failed) {
@@ -88,9 +90,36 @@ void CDeviceCommands::OnReadArchH()
         return;
     if (!StoreArchBlock(m_host.Database(), doc->GetIdDev(), result.block))
         TellNotStored();
-    doc->SetArchH(result.block);
-    doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+    ShowArchBlock(doc, result.block);
     ShowPage(m_host.ActiveView(), 1);
+}
+
+void CDeviceCommands::ShowArchBlock(CDKSRZKDocBase* doc, const CRZKDataItemArchBlock& block)
+{
+    // The next read starts after the newest hour now stored.
+    if (const auto range = GetStoredArchRange(m_host.Database(), doc->GetTypeDev(), doc->GetIdDev()))
+        doc->SetStoredSpan(range->first, range->second);
+    doc->SetArchH(block);
+    doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+}
+
+void CDeviceCommands::KeepPartialArchive(CDKSRZKDocBase* doc, const QByteArray& kept, unsigned keptCount,
+                                         unsigned hoursWanted)
+{
+    if (keptCount == 0)
+        return;
+    // The records that arrived pass the same checks as those of a whole read.
+    const SArchReadResult result = BuildArchReadResult(doc->GetTypeDev(), kept, keptCount);
+    if (result.outcome != EArchReadOutcome::Block)
+        return;
+    if (!StoreArchBlock(m_host.Database(), doc->GetIdDev(), result.block)) {
+        TellNotStored();
+    } else {
+        m_host.MessageSink().ShowInfo(
+            QStringLiteral("Сохранено %1 ч из %2.").arg(result.block.GetCount()).arg(hoursWanted),
+            QStringLiteral("Сообщение"));
+    }
+    ShowArchBlock(doc, result.block);
 }
 
 void CDeviceCommands::OnReadParam()

@@ -66,8 +66,12 @@ void CDeviceIO_RZK::DecodeArchAnswer(const ModBus::CMBFrameAnswerBase& answer, Q
 }
 
 int CDeviceIO_RZK::ReadArchH(const QDateTime& endHour, uint16_t count, QByteArray* out, unsigned* outCount,
-                             unsigned limit)
+                             unsigned limit, QByteArray* kept, unsigned* keptCount)
 {
+    if (kept)
+        kept->clear();
+    if (keptCount)
+        *keptCount = 0;
     if (!out || !outCount || count == 0 || !IsRunning())
         return 0;
     out->clear();
@@ -102,6 +106,14 @@ int CDeviceIO_RZK::ReadArchH(const QDateTime& endHour, uint16_t count, QByteArra
     unsigned first = plan.first;
     unsigned left = plan.count;
     unsigned done = 0;
+    // What arrived whole before a failure or a cancel is handed over for keeping.
+    const auto keepWhatArrived = [&] {
+        if (kept && keptCount) {
+            *kept = collect;
+            *keptCount = done;
+        }
+        return 0;
+    };
     while (left > 0 && IsRunning()) {
         const unsigned k = NextArchBatch(first, left, plan.perRequest);
         std::vector<uint16_t> records;
@@ -113,10 +125,10 @@ int CDeviceIO_RZK::ReadArchH(const QDateTime& endHour, uint16_t count, QByteArra
             m_ctx->SetDetailText(QString::asprintf("с %u по %u", first, first - k + 1));
         ModBus::CMBFrameAnswerBase answer;
         if (!Transact(&request, &answer))
-            return 0;
+            return keepWhatArrived();
         if (answer.Data().size() < ARCH_SLOT_SIZE * k + 1) {
             ReportError(QStringLiteral("Размер принятых данных меньше ожидаемого."));
-            return 0;
+            return keepWhatArrived();
         }
         DecodeArchAnswer(answer, collect);
         first = NextArchFirst(first, k, file.count);
@@ -126,7 +138,7 @@ int CDeviceIO_RZK::ReadArchH(const QDateTime& endHour, uint16_t count, QByteArra
         Pause();
     }
     if (left > 0)
-        return 0;
+        return keepWhatArrived();
     out->append(collect);
     *outCount = plan.count;
     return 1;

@@ -77,9 +77,10 @@ public:
     // Hourly archive: `count` records ending with the hour `endHour`, newest first, into `out` as
     // 34-byte slots (33, 6, record in host order), the number of records into `outCount`. At most
     // `limit` records per request (0: as many as fit). After any failure or a cancel `out` is empty
-    // and `outCount` 0.
+    // and `outCount` 0; the slots of the whole answers that arrived before go into `kept` and
+    // their count into `keptCount` when these are given (on success they are left empty).
     int ReadArchH(const QDateTime& endHour, uint16_t count, QByteArray* out, unsigned* outCount,
-                  unsigned limit);
+                  unsigned limit, QByteArray* kept = nullptr, unsigned* keptCount = nullptr);
 
     // Parameter groups; a read succeeds only with exactly the record's size.
     int ReadParamSens(_SENS_RZK04& rec);

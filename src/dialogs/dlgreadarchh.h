@@ -17,6 +17,10 @@ public:
 
     uint16_t GetRecordsRead() const { return m_op.GetRecordsRead(); }
     const QByteArray& GetReceivedData() { return Frame().ReceivedData(); }
+    // Whole records that arrived before a failure or a cancel (see CReadArchHOp).
+    const QByteArray& GetKeptData() const { return m_op.GetKeptData(); }
+    unsigned GetKeptCount() const { return m_op.GetKeptCount(); }
+    uint16_t GetHoursWanted() const { return m_op.GetHoursWanted(); }
 
 protected:
     CDeviceOperation& DeviceOperation() override { return m_op; }

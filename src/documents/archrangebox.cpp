@@ -84,6 +84,18 @@ void CArchRangeBox::SetFullRange(int64_t reference, unsigned capacity)
     emit RangeChanged();
 }
 
+void CArchRangeBox::WidenFirstLimit(int64_t first)
+{
+    if (Local(first) < m_first->minimumDateTime())
+        m_first->setMinimumDateTime(Local(first));
+}
+
+void CArchRangeBox::ExtendLastLimit(int64_t last)
+{
+    if (Local(last) > m_last->maximumDateTime())
+        m_last->setMaximumDateTime(Local(last));
+}
+
 int64_t CArchRangeBox::GetFirstHour() const
 {
     return m_first->dateTime().toSecsSinceEpoch();

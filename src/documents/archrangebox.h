@@ -18,8 +18,13 @@ public:
     explicit CArchRangeBox(QWidget* parent = nullptr);
 
     // Both pickers span `capacity` hours ending at `reference`: "по" shows the reference hour,
-    // "с" the hour capacity - 1 hours before it; these are the limits for the window's life.
+    // "с" the hour capacity - 1 hours before it; these are the limits until widened.
     void SetFullRange(int64_t reference, unsigned capacity);
+
+    // Lowers the limit of "с" to `first` when that is older; the hours shown stay.
+    void WidenFirstLimit(int64_t first);
+    // Raises the limit of "по" to `last` when that is newer; the hours shown stay.
+    void ExtendLastLimit(int64_t last);
 
     int64_t GetFirstHour() const;
     int64_t GetLastHour() const;

@@ -1,6 +1,9 @@
 #include "documents/dksrzkdocbase.h"
 
 #include "device/rzkcurdata.h"
+#include "operations/devicecommands.h"
+#include "operations/readresults.h"
+#include "storage/prgsqlitedbdks.h"
 
 #include <QDateTime>
 
@@ -45,6 +48,7 @@ void CDKSRZKDocBase::SetCurVal(int64_t readTime, int64_t devTime, const QByteArr
     m_curDevTime = devTime;
     m_curVal = record;
     m_curValPresent = true;
+    m_curValStored = false;
 }
 
 void CDKSRZKDocBase::SetArchH(const CRZKDataItemArchBlock& block)
@@ -69,6 +73,34 @@ void CDKSRZKDocBase::SetParamGroups(int64_t readTime, const SParamGroupSet& grou
         m_params.groups[group] = groups.groups[group];
     m_params.marks = {};
     m_paramPresent = true;
+    m_paramStored = false;
+}
+
+void CDKSRZKDocBase::LoadStored()
+{
+    if (!m_db || m_idDev == 0)
+        return;
+    QByteArray record;
+    QDateTime readTime;
+    if (!m_curValPresent && m_db->LoadLastCurVal(m_typeDev, m_idDev, record, readTime)) {
+        SetCurVal(readTime.toSecsSinceEpoch(), CurValDeviceTime(record), record);
+        m_curValStored = true;
+    }
+    SParamGroupSet groups;
+    int64_t paramTime = 0;
+    if (!m_paramPresent && LoadStoredParamSet(*m_db, m_typeDev, m_idDev, groups, paramTime)) {
+        SetParamGroups(paramTime, groups);
+        m_paramStored = true;
+    }
+}
+
+CRZKDataItemArchBlock CDKSRZKDocBase::LoadStoredArch(int64_t first, int64_t last) const
+{
+    CRZKDataItemArchBlock block;
+    if (m_db && m_idDev != 0)
+        m_db->LoadArchH(m_typeDev, m_idDev, QDateTime::fromSecsSinceEpoch(first), QDateTime::fromSecsSinceEpoch(last),
+                        block);
+    return block;
 }
 
 SExportOutcome CDKSRZKDocBase::ExportExcel(CExcel2010& xl, COperationContext* ctx) const

@@ -12,10 +12,12 @@
 
 class CExcel2010;
 class COperationContext;
+class CPrgSQLiteDBDKS;
 
-// The document of one opened device: what was read from it in this run. It has no file of
-// its own and is never modified in the framework's sense; it is never reloaded from the
-// database. The device commands fill it after a successful read and then send a hint:
+// The document of one opened device: what was read from it in this run, and what the
+// database keeps of it. It has no file of its own and is never modified in the framework's
+// sense. On opening it takes the newest stored current values and parameter set (marked as
+// stored); the archive page asks it for the stored hours of its range. The device commands fill it after a successful read and then send a hint:
 // 0 current values (also sent on opening), 1 hourly archive, 2 parameters. The pages read it
 // and never change it. Times are seconds since 1970 UTC.
 class CDKSRZKDocBase : public QObject
@@ -38,6 +40,20 @@ public:
 
     // Clears what a new document must not show; every model clears its current values.
     virtual void OnNewDocument();
+
+    // The database the stored data comes from (it outlives the document); none by default.
+    void SetDatabase(CPrgSQLiteDBDKS* db) { m_db = db; }
+    CPrgSQLiteDBDKS* GetDatabase() const { return m_db; }
+    // Takes the newest stored current values and parameter set, when the database holds them;
+    // nothing changes what a device read already put here.
+    void LoadStored();
+    // The stored archive hours from `first` to `last` (seconds since 1970, inclusive); an
+    // empty block without a database or stored hours.
+    CRZKDataItemArchBlock LoadStoredArch(int64_t first, int64_t last) const;
+    // The current values and the parameters shown come from the database, not from a read
+    // in this window.
+    bool IsCurValStored() const { return m_curValPresent && m_curValStored; }
+    bool IsParamStored() const { return m_paramPresent && m_paramStored; }
 
     bool IsCurValPresent() const { return m_curValPresent; }
     int64_t GetCurReadTime() const { return m_curReadTime; }
@@ -76,6 +92,7 @@ protected:
     void ClearArchAndParams();
 
 private:
+    CPrgSQLiteDBDKS* m_db = nullptr;
     QString m_devName;
     uint8_t m_typeDev = 0;
     int m_idDev = 0;
@@ -87,11 +104,13 @@ private:
     int64_t m_storedLast = 0;
 
     bool m_curValPresent = false;
+    bool m_curValStored = false;
     int64_t m_curReadTime = 0;
     int64_t m_curDevTime = 0;
     QByteArray m_curVal;
 
     bool m_paramPresent = false;
+    bool m_paramStored = false;
     int64_t m_paramReadTime = 0;
     SParamGroupSet m_params;
 };

@@ -1,5 +1,6 @@
 #include "documents/dksrzkviewbase.h"
 
+#include "documents/archprint.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/formviewarch.h"
 #include "documents/formviewcurvarbase.h"
@@ -75,6 +76,8 @@ void CDKSRZKViewBase::AddPages(CDKSRZKFormViewCurVarBase* curVar, CDKSRZKFormVie
     m_param = added(param) ? param : nullptr;
     if (m_param)
         connect(m_param, &CDKSRZKFormViewParam::ChangesChanged, this, &CDKSRZKViewBase::CommandStateChanged);
+    if (m_arch)
+        connect(m_arch, &CDKSRZKFormViewArchBase::ShownChanged, this, &CDKSRZKViewBase::CommandStateChanged);
 }
 
 QWidget* CDKSRZKViewBase::Page(int index) const
@@ -104,7 +107,7 @@ bool CDKSRZKViewBase::CanWriteParam() const
 
 bool CDKSRZKViewBase::CanExport() const
 {
-    return m_arch && currentWidget() == m_arch && m_arch->CanExport() && m_doc && m_doc->IsArchPresent();
+    return m_arch && currentWidget() == m_arch && m_arch->CanExport();
 }
 
 void CDKSRZKViewBase::SetActivePage(int index)
@@ -121,8 +124,11 @@ void CDKSRZKViewBase::GetArchRange(QDateTime& start, int& hours) const
 
 void CDKSRZKViewBase::OnDocUpdated(int hint)
 {
-    if (hint == CDKSRZKDocBase::HINT_PARAM && m_param && m_doc && m_doc->GetIdDev() != 0 && m_doc->IsParamPresent())
-        m_param->Refresh(m_doc->GetParamGroups(), QDateTime::fromSecsSinceEpoch(m_doc->GetParamReadTime()));
+    if (hint == CDKSRZKDocBase::HINT_PARAM && m_param && m_doc && m_doc->GetIdDev() != 0 && m_doc->IsParamPresent()) {
+        const QDateTime readTime = QDateTime::fromSecsSinceEpoch(m_doc->GetParamReadTime());
+        m_param->Refresh(m_doc->GetParamGroups(), readTime);
+        m_param->SetStored(m_doc->IsParamStored(), readTime);
+    }
     emit CommandStateChanged();
 }
 
@@ -133,6 +139,8 @@ bool CDKSRZKViewBase::PrintActivePage(QPrinter& printer) const
     QWidget* page = currentWidget();
     if (!page)
         return false;
+    if (page == m_arch && m_arch)
+        return PrintArchivePage(printer, *m_arch, m_doc ? m_doc->GetDevName() : QString()) > 0;
     QWidget* printed = PrintedWidget(page);
     QPainter painter;
     if (!painter.begin(&printer))

@@ -33,7 +33,7 @@ public:
     virtual int GetActivePage() const;
     // The parameters page is active and holds changes to write.
     virtual bool CanWriteParam() const;
-    // The archive page is active, allows export and the document holds an archive.
+    // The archive page is active and shows hours (stored or read).
     virtual bool CanExport() const;
     // Activates the page of the index (passed through PageIndex); a missing page changes nothing.
     virtual void SetActivePage(int index);
@@ -49,8 +49,8 @@ public:
     // The page of an index; nullptr when the view has none.
     QWidget* Page(int index) const;
 
-    // Draws the active page onto the printer, scaled to fit the paper; false when the printer
-    // could not be started.
+    // Draws the active page onto the printer, scaled to fit the paper (the archive page prints
+    // every hour it shows, then its chart); false when the printer could not be started.
     bool PrintActivePage(QPrinter& printer) const;
     // The "Редактировать" menu: cut, copy and paste acting on the focused widget of the view.
     QMenu* CreateEditMenu(QWidget* parent);

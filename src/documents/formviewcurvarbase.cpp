@@ -127,6 +127,14 @@ QWidget* CDKSRZKFormViewCurVarBase::BuildHeader()
     grid->setHorizontalSpacing(8);
     grid->addWidget(new QLabel(QStringLiteral("Дата и время считывания")), 0, 0);
     grid->addWidget(AddValue(IDC_READ_TIME, false), 0, 1);
+    // Values taken from the database on opening say so until the device is read.
+    m_storedMark = new QLabel(QStringLiteral("из базы данных"));
+    m_storedMark->setObjectName(QStringLiteral("curValStored"));
+    QFont bold = m_storedMark->font();
+    bold.setBold(true);
+    m_storedMark->setFont(bold);
+    m_storedMark->setVisible(false);
+    grid->addWidget(m_storedMark, 0, 2);
     grid->addWidget(new QLabel(QStringLiteral("Дата и время прибора")), 1, 0);
     grid->addWidget(AddValue(IDC_DEV_TIME, false), 1, 1);
     grid->addWidget(AddValue(IDC_DEVIATION, false), 1, 2);
@@ -211,6 +219,7 @@ void CDKSRZKFormViewCurVarBase::Refresh()
     m_values[IDC_READ_TIME]->setText(FormatCurValTime(m_doc->GetCurReadTime(), locale));
     m_values[IDC_DEV_TIME]->setText(FormatCurValTime(m_doc->GetCurDevTime(), locale));
     m_values[IDC_DEVIATION]->setText(FormatClockDeviation(m_doc->GetCurDevTime() - m_doc->GetCurReadTime()));
+    m_storedMark->setVisible(m_doc->IsCurValStored());
 
     const QByteArray& record = m_doc->GetCurVal();
     for (const SCurValueRow& row : m_layout->values)

@@ -41,6 +41,8 @@ public:
 
     // The value field or LED of a control id; nullptr when the model's page has none.
     QLabel* ValueLabel(int control) const;
+    // "из базы данных" beside the read time, shown while the values come from the database.
+    QLabel* StoredMark() const { return m_storedMark; }
     CLedButton* Led(int control) const;
     QString ValueText(int control) const;
     // Every control id of the page, value fields (header included) and LEDs.
@@ -61,5 +63,6 @@ private:
     CDKSRZKDocBase* m_doc;
     const SCurVarLayout* m_layout = nullptr;
     std::map<int, QLabel*> m_values;
+    QLabel* m_storedMark = nullptr;
     std::map<int, CLedButton*> m_leds;
 };

@@ -36,6 +36,11 @@ CDKSRZKFormViewParam::CDKSRZKFormViewParam(int type_dev, QWidget* parent) : QWid
     top->addWidget(m_readTime);
     top->addStretch(1);
     layout->addLayout(top);
+    m_storedNote = new QLabel(this);
+    m_storedNote->setObjectName(QStringLiteral("paramStored"));
+    m_storedNote->setWordWrap(true);
+    m_storedNote->setVisible(false);
+    layout->addWidget(m_storedNote);
     m_outer = new QTabWidget(this);
     layout->addWidget(m_outer, 1);
 
@@ -295,4 +300,18 @@ void CDKSRZKFormViewParam::RecomputeFlags(bool all)
 void CDKSRZKFormViewParam::OnParamChanged()
 {
     RecomputeFlags(false);
+}
+
+void CDKSRZKFormViewParam::SetStored(bool stored, const QDateTime& readTime)
+{
+    m_stored = stored;
+    m_storedNote->setVisible(stored);
+    m_storedNote->setText(stored ? QStringLiteral("Настройки из базы данных от %1; считайте параметры из прибора, "
+                                                  "чтобы изменить их")
+                                       .arg(readTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")))
+                                 : QString());
+    // Stored settings are looked at, never edited: every field stays disabled until a read.
+    for (const SGroupPages& g : m_groups)
+        for (CParamPage* page : g.pages)
+            page->setEnabled(!stored);
 }

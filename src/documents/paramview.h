@@ -28,6 +28,11 @@ public:
     // Shows the groups last read (hint 2): every page filled, system tabs retitled, flags anew.
     void Refresh(const SParamGroupSet& groups, const QDateTime& readTime);
 
+    // Marks the shown groups as taken from the database (read-only, with a line that says so)
+    // or as read from the device (editable).
+    void SetStored(bool stored, const QDateTime& readTime);
+    bool IsStored() const { return m_stored; }
+    QLabel* StoredNote() const { return m_storedNote; }
     // True when any group waits to be written (the OR of the flags).
     bool HasChanges() const { return m_changes; }
     bool IsGroupChanged(EParamGroup group) const { return m_flags[group]; }
@@ -85,6 +90,8 @@ private:
 
     int m_type;
     QLabel* m_readTime = nullptr;
+    QLabel* m_storedNote = nullptr;
+    bool m_stored = false;
     QTabWidget* m_outer = nullptr;
     std::array<QTabWidget*, 2> m_systemSheets{};
     CParamPage* m_sensorPage = nullptr;

@@ -43,6 +43,25 @@ bool StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups,
     return db.SaveParamSet(idDev, &cont, &pump, &week, QDateTime::fromSecsSinceEpoch(readTime));
 }
 
+bool LoadStoredParamSet(CPrgSQLiteDBDKS& db, int type_dev, int idDev, SParamGroupSet& groups, int64_t& readTime)
+{
+    if (!IsSingleLoopModel(type_dev))
+        return false;
+    _CONT_RZK04 cont;
+    _PUMP_RZK04 pump;
+    _WEEK_RZK04 week;
+    QDateTime time;
+    if (!db.LoadLastParamSet(idDev, cont, pump, week, time))
+        return false;
+    groups.type_dev = type_dev;
+    groups.groups[PARAM_GROUP_CONT] = cont.ToHost();
+    groups.groups[PARAM_GROUP_PUMP] = pump.ToHost();
+    groups.groups[PARAM_GROUP_WEEK] = week.ToHost();
+    groups.marks = {};
+    readTime = time.toSecsSinceEpoch();
+    return true;
+}
+
 SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack)
 {
     SParamGroupSet out = before;
@@ -60,4 +79,13 @@ std::optional<int64_t> GetStoredArchLast(CPrgSQLiteDBDKS& db, int type_dev, int 
     if (!db.GetArchHRange(type_dev, idDev, first, last))
         return std::nullopt;
     return last.toSecsSinceEpoch();
+}
+
+std::optional<std::pair<int64_t, int64_t>> GetStoredArchRange(CPrgSQLiteDBDKS& db, int type_dev, int idDev)
+{
+    QDateTime first;
+    QDateTime last;
+    if (!db.GetArchHRange(type_dev, idDev, first, last))
+        return std::nullopt;
+    return std::make_pair(first.toSecsSinceEpoch(), last.toSecsSinceEpoch());
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 class CParamTaskIO;
 class CPrgSQLiteDBDKS;
@@ -27,9 +28,15 @@ bool StoreArchBlock(CPrgSQLiteDBDKS& db, int idDev, const CRZKDataItemArchBlock&
 // Models 1 and 6 keep their parameter sets: stores the control loop, pumps and weekly
 // program groups (all three must be there). Other models store nothing and succeed.
 bool StoreParamSet(CPrgSQLiteDBDKS& db, int idDev, const SParamGroupSet& groups, int64_t readTime);
+// The newest parameter set stored for a device of model 1 or 6 (the groups the database
+// keeps: control loop, pumps and weekly program) with its reading time; false for other
+// models or when none is stored.
+bool LoadStoredParamSet(CPrgSQLiteDBDKS& db, int type_dev, int idDev, SParamGroupSet& groups, int64_t& readTime);
 // The groups as they stand in the device after a write: each written group as read back,
 // the others as they were.
 SParamGroupSet MergeWrittenGroups(const SParamGroupSet& before, const SParamGroupSet& readBack);
 
+// The oldest and newest stored archive hours of a device (seconds since 1970), if any.
+std::optional<std::pair<int64_t, int64_t>> GetStoredArchRange(CPrgSQLiteDBDKS& db, int type_dev, int idDev);
 // The newest stored archive hour of a device, if any.
 std::optional<int64_t> GetStoredArchLast(CPrgSQLiteDBDKS& db, int type_dev, int idDev);

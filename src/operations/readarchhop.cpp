@@ -25,7 +25,7 @@ bool CReadArchHOp::DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev)
     const int kind = GetTask().param ? GetTask().param->type_connect : CONNECT_NONE;
     unsigned count = 0;
     const bool ok = dev.ReadArchH(QDateTime::fromSecsSinceEpoch(m_lastHour), m_hours, &frame.ReceivedData(), &count,
-                                  ArchRecordsPerRequestLimit(kind)) != 0;
+                                  ArchRecordsPerRequestLimit(kind), &m_kept, &m_keptCount) != 0;
     m_recordsRead = static_cast<uint16_t>(count);
     return ok;
 }

@@ -2,6 +2,8 @@
 
 #include "operations/deviceoperation.h"
 
+#include <QByteArray>
+
 #include <cstdint>
 
 // Reads a span of a device's hourly archive; the records arrive in the frame's received
@@ -14,6 +16,11 @@ public:
     QString GetCaption() const override;
 
     uint16_t GetRecordsRead() const { return m_recordsRead; }
+    // After a failure or a cancel: the slots of the whole records that arrived before, and
+    // how many; empty after a success.
+    const QByteArray& GetKeptData() const { return m_kept; }
+    unsigned GetKeptCount() const { return m_keptCount; }
+    uint16_t GetHoursWanted() const { return m_hours; }
 
 protected:
     bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override;
@@ -22,6 +29,8 @@ private:
     int64_t m_lastHour;
     uint16_t m_hours;
     uint16_t m_recordsRead = 0;
+    QByteArray m_kept;
+    unsigned m_keptCount = 0;
 };
 
 // Records per archive request on a connection of a kind: at most 4 over a modem, otherwise

@@ -57,13 +57,20 @@ CChildFrame* CMainFrame::OpenDevice(int idDev, uint8_t typeDev, const QString& t
         return nullptr;
     doc->SetDevice(typeDev, idDev, title);
     doc->OnNewDocument();
-    auto* frame = new CChildFrame(doc, tmpl->createView(doc, nullptr));
-    AddChildFrame(frame);
     QDateTime first;
     QDateTime last;
-    if (IsDbOpen() && m_db->GetArchHRange(typeDev, idDev, first, last))
-        doc->SetStoredSpan(first.toSecsSinceEpoch(), last.toSecsSinceEpoch());
+    if (IsDbOpen()) {
+        // The window opens on what the database keeps of the device.
+        doc->SetDatabase(m_db.get());
+        doc->LoadStored();
+        if (m_db->GetArchHRange(typeDev, idDev, first, last))
+            doc->SetStoredSpan(first.toSecsSinceEpoch(), last.toSecsSinceEpoch());
+    }
+    auto* frame = new CChildFrame(doc, tmpl->createView(doc, nullptr));
+    AddChildFrame(frame);
     doc->UpdateAllViews(CDKSRZKDocBase::HINT_CUR_VAL);
+    if (doc->IsParamStored())
+        doc->UpdateAllViews(CDKSRZKDocBase::HINT_PARAM);
     return frame;
 }
 

@@ -163,3 +163,48 @@ bool CPrgSQLiteDBDKS::SaveParamSet(int idDev, const _CONT_RZK04* cont, const _PU
         return false;
     return transaction.Commit();
 }
+
+namespace {
+
+QDateTime ReadingTimeOf(const QString& text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+bool CPrgSQLiteDBDKS::LoadLastCurVal(int typeDev, int idDev, QByteArray& record, QDateTime& readTime)
+{
+    const size_t size = GetCurDataSize(typeDev);
+    if (size == 0)
+        return false;
+    CSQLiteStatementQuery query(GetDB());
+    if (typeDev == 5) {
+        if (!QueryById(query, "SELECT time_shtamp, cur_val_raw FROM t_rzk_cur_val WHERE id_dev=? "
+                              "ORDER BY time_shtamp DESC LIMIT 1;", idDev))
+            return false;
+        const QByteArray raw = query.GetBlob(1);
+        if (raw.size() != static_cast<qsizetype>(size))
+            return false;
+        readTime = ReadingTimeOf(query.GetString(0));
+        record = raw;
+        return readTime.isValid();
+    }
+    const bool oneLoop = typeDev == 1 || typeDev == 6;
+    const char* sql = oneLoop
+        ? "SELECT time_shtamp, sa, time_dev, flgs, mod_a, br_ev, err_faul, outp_inp, v_bat, t_o, t_0, t_1, t_2, "
+          "t_3, t_4 FROM t_rzk04_cur_val WHERE id_dev=? ORDER BY time_shtamp DESC LIMIT 1;"
+        : "SELECT time_shtamp, cfg, time_dev, flgs, mod_a, mod_b, err, t_cpu, v_bat, t_a, t_b, t_1, t_2, t_3, t_4, "
+          "t_5, t_6, d_i, r_o, pi_1, pi_2, op_tm_p1, op_tm_p2, op_tm_p3, op_tm_p4 FROM t_rzk05_cur_val "
+          "WHERE id_dev=? ORDER BY time_shtamp DESC LIMIT 1;";
+    if (!QueryById(query, sql, idDev))
+        return false;
+    QByteArray bytes(static_cast<qsizetype>(size), '\0');
+    if (!StoreFields(query, 1, reinterpret_cast<uint8_t*>(bytes.data()), oneLoop ? kCurValRZK04Fields : kCurValRZK05Fields))
+        return false;
+    readTime = ReadingTimeOf(query.GetString(0));
+    if (!readTime.isValid())
+        return false;
+    record = bytes;
+    return true;
+}

@@ -96,8 +96,8 @@ bool BindFields(SQLite3::CSQLiteStatementQuery& query, int firstIndex, const uin
 bool StoreFields(const SQLite3::CSQLiteStatementQuery& query, int firstColumn, uint8_t* record,
                  std::span<const SFieldBind> fields)
 {
-    static const QRegularExpression hourText(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):\\d{2}$"));
+    static const QRegularExpression timeText(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2}) (\\d{2}):(\\d{2}):(\\d{2})$"));
     int column = firstColumn;
     for (const SFieldBind& f : fields) {
         uint8_t* p = record + f.offset;
@@ -108,18 +108,29 @@ bool StoreFields(const SQLite3::CSQLiteStatementQuery& query, int firstColumn, u
         case K::U16:
         case K::S16: PutHostU16(p, static_cast<uint16_t>(value)); break;
         case K::I32: PutHostU32(p, static_cast<uint32_t>(value)); break;
-        case K::Hour: {
-            const auto m = hourText.match(query.GetString(column));
+        case K::Hour:
+        case K::Packed:
+        case K::Clock: {
+            const auto m = timeText.match(query.GetString(column));
             if (!m.hasMatch())
                 return false;
-            const _DATE_TIME_RZK t = _DATE_TIME_RZK::Pack(m.captured(1).toUInt(), m.captured(2).toUInt(),
-                                                          m.captured(3).toUInt(), m.captured(4).toUInt(),
-                                                          m.captured(5).toUInt(), 0);
-            PutHostU32(p, t.Raw());
+            const unsigned second = f.kind == K::Hour ? 0u : m.captured(6).toUInt();
+            if (f.kind == K::Clock) {
+                _CLOCK_RZK clock;
+                clock.year = static_cast<uint8_t>(m.captured(1).toUInt() - 2000u);
+                clock.month = static_cast<uint8_t>(m.captured(2).toUInt());
+                clock.day = static_cast<uint8_t>(m.captured(3).toUInt());
+                clock.hour = static_cast<uint8_t>(m.captured(4).toUInt());
+                clock.min = static_cast<uint8_t>(m.captured(5).toUInt());
+                clock.sec = static_cast<uint8_t>(second);
+                clock.ToBytes(p);
+                break;
+            }
+            PutHostU32(p, _DATE_TIME_RZK::Pack(m.captured(1).toUInt(), m.captured(2).toUInt(), m.captured(3).toUInt(),
+                                               m.captured(4).toUInt(), m.captured(5).toUInt(), second)
+                              .Raw());
             break;
         }
-        case K::Clock:
-        case K::Packed: return false;
         }
         ++column;
     }

@@ -43,7 +43,7 @@ bool BindFields(SQLite3::CSQLiteStatementQuery& query, int firstIndex, const uin
                 std::span<const SFieldBind> fields, bool signedTemps);
 
 // Writes the columns firstColumn, firstColumn + 1, ... of the current row back into a record.
-// Only the kinds an archive record holds are written back (bytes and words, the hour).
+// Every kind is written back; a time column that is no "%Y-%m-%d %H:%M:%S" text fails.
 bool StoreFields(const SQLite3::CSQLiteStatementQuery& query, int firstColumn, uint8_t* record,
                  std::span<const SFieldBind> fields);
 

@@ -60,12 +60,20 @@ public:
     // 32-byte record, 5 the 76-byte one, 2, 3, 4 and 7 the 64-byte one. False for another model
     // or a block of the wrong size.
     bool SaveCurVal(int typeDev, int idDev, const QByteArray& block, const QDateTime& readTime);
+    // The newest stored current values of the device as the model's block in host order (the
+    // bytes the tables keep no column for are 0) with the local time of that reading; false
+    // (outputs untouched) when none is stored, the model is unknown or the row does not read back.
+    bool LoadLastCurVal(int typeDev, int idDev, QByteArray& record, QDateTime& readTime);
     // Stores the hours not stored yet, all or nothing; an hour already stored is never replaced.
     bool SaveArchH(int idDev, const CRZKDataItemArchBlock* block);
     // Stores one parameter set of models 1 and 6 with its 28 weekly points, all or nothing;
     // nothing is stored unless all three groups are given.
     bool SaveParamSet(int idDev, const _CONT_RZK04* cont, const _PUMP_RZK04* pump,
                       const _WEEK_RZK04* week, const QDateTime& readTime);
+    // The newest stored parameter set of a model 1 or 6 device with the local time of its
+    // reading; the bytes no column keeps are 0. False (outputs untouched) when none is stored
+    // or it does not read back.
+    bool LoadLastParamSet(int idDev, _CONT_RZK04& cont, _PUMP_RZK04& pump, _WEEK_RZK04& week, QDateTime& readTime);
     // The first and last stored archive hour of the device as local times; false (outputs
     // untouched) when none is stored or the model is unknown.
     bool GetArchHRange(int typeDev, int idDev, QDateTime& first, QDateTime& last);

@@ -10,5 +10,6 @@ std::vector<CTourStep> AllTourSteps()
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
     AddPolishTourSteps(steps);
+    AddStoredTourSteps(steps);
     return steps;
 }

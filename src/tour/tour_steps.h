@@ -9,5 +9,5 @@ void AddDialogTourSteps(std::vector<CTourStep>& steps);
 void AddParamTourSteps(std::vector<CTourStep>& steps);
 void AddDocTourSteps(std::vector<CTourStep>& steps);
 void AddPolishTourSteps(std::vector<CTourStep>& steps);
-
 void AddNetScanTourSteps(std::vector<CTourStep>& steps);
+void AddStoredTourSteps(std::vector<CTourStep>& steps);

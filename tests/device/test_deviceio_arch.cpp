@@ -213,6 +213,61 @@ TEST(DeviceIOArch, FailedOrCancelledTransferDeliversNothing)
     }
 }
 
+TEST(DeviceIOArch, BrokenOrCancelledTransferHandsOverTheWholeBatchesBefore)
+{
+    const struct
+    {
+        const char* what;
+        bool cancel;  // else the device refuses the third batch
+        unsigned keptCount;
+    } cases[] = {
+        {"device error in the third batch", false, 14},
+        {"cancel while the second batch is answered: that answer is dropped", true, 7},
+    };
+    for (const auto& c : cases) {
+        CDeviceLink link(DEV_RZK04M_03);
+        ASSERT_TRUE(link.IsOpen());
+        SetDevice(link, kClock, 100);
+        std::atomic<int> fileRequests{0};
+        if (c.cancel) {
+            // Record 87 is the last of the second batch of 7 (100..94, 93..87).
+            link.reg.SetRecordHook([&](uint16_t record, uint16_t length) {
+                if (record == 87)
+                    link.ctx.RunningFlag() = 0;
+                return dks_test::RegPeer::DefaultRecord(record, length);
+            });
+        } else {
+            link.reg.SetExceptionHook([&](uint8_t fn, uint16_t) -> uint8_t { return fn == 20 && fileRequests++ == 2 ? 4 : 0; });
+        }
+        QByteArray out;
+        unsigned n = 9;
+        QByteArray kept("x");
+        unsigned keptCount = 9;
+        EXPECT_EQ(link.io->ReadArchH(kNewest, 30, &out, &n, 0, &kept, &keptCount), 0) << c.what;
+        EXPECT_TRUE(out.isEmpty()) << c.what;
+        EXPECT_EQ(n, 0u) << c.what;
+        EXPECT_EQ(keptCount, c.keptCount) << c.what;
+        ASSERT_EQ(kept.size(), qsizetype(ARCH_SLOT_SIZE * c.keptCount)) << c.what;
+        // The slots are those of a whole read: they build a block of as many records.
+        CRZKDataItemArchBlock block;
+        EXPECT_EQ(BuildArchBlock(3, kept, keptCount, block), ARCH_BLOCK_OK) << c.what;
+        EXPECT_EQ(block.GetCount(), c.keptCount) << c.what;
+    }
+
+    // A whole read hands nothing over.
+    CDeviceLink link(DEV_RZK04M_03);
+    ASSERT_TRUE(link.IsOpen());
+    SetDevice(link, kClock, 100);
+    QByteArray out;
+    unsigned n = 0;
+    QByteArray kept("x");
+    unsigned keptCount = 9;
+    ASSERT_EQ(link.io->ReadArchH(kNewest, 10, &out, &n, 0, &kept, &keptCount), 1);
+    EXPECT_EQ(n, 10u);
+    EXPECT_TRUE(kept.isEmpty());
+    EXPECT_EQ(keptCount, 0u);
+}
+
 TEST(DeviceIOArch, RefusedArguments)
 {
     CDeviceLink link(DEV_RZK04M_03);

@@ -3,13 +3,18 @@
 #include "documents_arch_fixture.h"
 
 #include "documents/archchart.h"
+#include "documents/archrangebox.h"
 
 #include <QCoreApplication>
+#include <QDateTimeEdit>
 #include <QFile>
+#include <QImage>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
+#include <string_view>
 
 namespace {
 
@@ -47,7 +52,10 @@ TEST(ArchChart, LinesOfEveryModel)
             const SLine& line = (*c.lines)[static_cast<size_t>(i)];
             EXPECT_EQ(chart.Series(i)->name(), QString::fromUtf16(line.name)) << c.type;
             EXPECT_EQ(chart.Series(i)->pen().color(), line.colour) << c.type << " line " << i;
-            EXPECT_EQ(chart.Series(i)->pen().width(), 2) << c.type << " line " << i;
+            // System B's lines are thin dashes, the others solid and two pixels wide.
+            const bool systemB = line.name == std::u16string_view(u"TB") || line.name == std::u16string_view(u"T5")
+                || line.name == std::u16string_view(u"T6");
+            EXPECT_EQ(chart.Series(i)->pen().width(), systemB ? 1 : 2) << c.type << " line " << i;
         }
         EXPECT_TRUE(chart.legend->visible());
     }
@@ -88,6 +96,36 @@ TEST(ArchChart, GapsCountedPerLine)
     }
 }
 
+TEST(ArchChart, MissingHoursBreakTheLinesAndLoneValuesAreDots)
+{
+    const auto hour = [](int h) { return SRec{At(2025, 3, 13, h, 0), {{4, 1000}}, {}}; };
+    const struct
+    {
+        const char* what;
+        std::vector<SRec> records;
+        int points;  // records and one break per run of missing hours
+        int gaps;
+        int dots;
+    } cases[] = {
+        {"one record", {hour(5)}, 1, 0, 1},
+        {"hours in a row", {hour(1), hour(2), hour(3)}, 3, 0, 0},
+        {"one hour missing", {hour(1), hour(2), hour(4), hour(5)}, 5, 1, 0},
+        {"a lone hour between two gaps", {hour(1), hour(2), hour(4), hour(6), hour(7)}, 7, 2, 1},
+        {"three hours missing at once", {hour(1), hour(5)}, 3, 1, 2},
+    };
+    for (const auto& c : cases) {
+        SArchPage p(1);
+        p.Read(Block(3, c.records));
+        const CArchChart& chart = *p.page->Chart();
+        EXPECT_EQ(chart.Series(0)->dataCount(), c.points) << c.what;
+        EXPECT_EQ(chart.GapCount(0), c.gaps) << c.what;
+        EXPECT_EQ(chart.MarkCount(0), c.dots) << c.what;
+        // Sampling several hours into one pixel column would join the line across a gap.
+        EXPECT_EQ(chart.Series(0)->adaptiveSampling(), c.gaps == 0) << c.what;
+        EXPECT_EQ(chart.legend->itemCount(), chart.SeriesCount()) << "the dots have no legend entry of their own";
+    }
+}
+
 TEST(ArchChart, AxesFitThePointsWithOneReplot)
 {
     SArchPage p(3);
@@ -117,23 +155,89 @@ TEST(ArchChart, AxesFitThePointsWithOneReplot)
     EXPECT_EQ(chart.GapCount(0), 1);
 }
 
-TEST(ArchChart, CrossHairShowsTimeAndValue)
+TEST(ArchChart, WheelZoomsTimeAroundTheCursorAndValuesFitWhatIsInView)
 {
     SArchPage p(1);
     p.page->resize(900, 700);
     p.page->show();
     CArchChart& chart = *p.page->Chart();
-    p.Read(Block(3, {{At(2025, 3, 13, 10, 0), {{4, 1000}}, {}}, {At(2025, 3, 13, 20, 0), {{4, 3000}}, {}}}));
-    const int x = static_cast<int>(std::lround(chart.xAxis->coordToPixel(double(At(2025, 3, 13, 15, 0).toSecsSinceEpoch()))));
+    // Every line climbs from 00:00 to 10:00.
+    std::vector<SRec> records;
+    for (int h = 0; h <= 10; ++h)
+        records.push_back({At(2025, 3, 13, h, 0), {{4, 100 * h}, {6, 100 * h}, {8, 100 * h}, {10, 100 * h}, {12, 100 * h}}, {}});
+    p.Read(Block(3, records));
+    const auto valueAt = [&chart](int hour) { return chart.Series(0)->data()->at(hour)->value; };
+    const QCPRange whole = chart.xAxis->range();
+    const double cursorKey = double(At(2025, 3, 13, 8, 0).toSecsSinceEpoch());
+    const QPointF at(chart.xAxis->coordToPixel(cursorKey), chart.axisRect()->center().y());
+
+    for (int step = 0; step < 3; ++step) {
+        QWheelEvent wheel(at, chart.mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&chart, &wheel);
+    }
+    const QCPRange zoomed = chart.xAxis->range();
+    EXPECT_LT(zoomed.size(), whole.size() * 0.8);
+    // Within a few pixels: the value axis labels may widen as the values in view change.
+    EXPECT_NEAR(chart.xAxis->pixelToCoord(at.x()), cursorKey, zoomed.size() * 0.03) << "the hour under the cursor stays";
+    // The value axis spans only the hours in view (and 5 degrees round them).
+    const int low = static_cast<int>(std::ceil((zoomed.lower - whole.lower) / 3600));
+    const int high = static_cast<int>(std::floor((zoomed.upper - whole.lower) / 3600));
+    ASSERT_GT(low, 0);
+    EXPECT_EQ(chart.yAxis->range(), QCPRange(std::round(valueAt(low) - 5), std::round(valueAt(high) + 5)));
+
+    chart.ToggleSeries(0);
+    EXPECT_FALSE(chart.IsSeriesShown(0));
+    EXPECT_EQ(chart.legend->itemWithPlottable(chart.Series(0))->textColor(), CArchChart::Border());
+    chart.ToggleSeries(0);
+    EXPECT_TRUE(chart.IsSeriesShown(0));
+
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, chart.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&chart, &twice);
+    EXPECT_EQ(chart.xAxis->range(), whole);
+    EXPECT_EQ(chart.yAxis->range(), QCPRange(std::round(valueAt(0) - 5), std::round(valueAt(10) + 5)));
+}
+
+TEST(ArchChart, SystemBLinesAreDashed)
+{
+    SArchPage p(3);
+    const CArchChart& chart = *p.page->Chart();
+    for (int i = 0; i < chart.SeriesCount(); ++i) {
+        const QString name = chart.Series(i)->name();
+        const bool systemB = name == u"TB" || name == u"T5" || name == u"T6";
+        EXPECT_EQ(chart.Series(i)->pen().style(), systemB ? Qt::DashLine : Qt::SolidLine) << name.toStdString();
+    }
+}
+
+TEST(ArchChart, CrossHairSnapsToTheRecordHourAndReadsOutEveryShownLine)
+{
+    SArchPage p(1);
+    p.page->resize(900, 700);
+    p.page->show();
+    CArchChart& chart = *p.page->Chart();
+    p.Read(Block(3, {{At(2025, 3, 13, 10, 0), {{4, 1000}, {6, -50}}, {}}, {At(2025, 3, 13, 20, 0), {{4, 3000}}, {}}}));
+    const int x = static_cast<int>(std::lround(chart.xAxis->coordToPixel(double(At(2025, 3, 13, 13, 0).toSecsSinceEpoch()))));
     const int y = static_cast<int>(std::lround(chart.yAxis->coordToPixel(20.0)));
     QMouseEvent move(QEvent::MouseMove, QPointF(x, y), chart.mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(&chart, &move);
     EXPECT_TRUE(chart.IsCrossHairShown());
-    const QStringList parts = chart.CrossHairText().split(QStringLiteral("  "));
-    ASSERT_EQ(parts.size(), 2) << chart.CrossHairText().toStdString();
-    EXPECT_EQ(parts[0], QStringLiteral("13.03 15:00"));
-    EXPECT_NEAR(parts[1].toDouble(), 20.0, 0.15);
+    const auto text = [&chart](int line, int index) {
+        const double v = chart.Series(line)->data()->at(index)->value;
+        return QStringLiteral("%1 = %2 °С").arg(chart.Series(line)->name(), QString::number(v, 'f', 1).replace(u'-', QChar(0x2212)));
+    };
+    QStringList expected{QStringLiteral("13.03 10:00")};
+    for (int line = 0; line < chart.SeriesCount(); ++line)
+        expected << text(line, 0);
+    EXPECT_EQ(chart.CrossHairText().split(QStringLiteral("  ")), expected);
+    EXPECT_TRUE(expected[2].contains(QChar(0x2212))) << "a negative value has its minus sign";
+
+    // A hidden line leaves the read-out.
+    chart.ToggleSeries(1);
+    QCoreApplication::sendEvent(&chart, &move);
+    expected.removeAt(2);
+    EXPECT_EQ(chart.CrossHairText().split(QStringLiteral("  ")), expected);
 
     chart.MoveCrossHair(QPoint(2, 2));  // outside the plotting area
     EXPECT_FALSE(chart.IsCrossHairShown());
@@ -162,6 +266,30 @@ TEST(ArchChart, SavesPngAndPdf)
             EXPECT_TRUE(file.read(8).startsWith(c.magic)) << c.name;
         }
     }
+}
+
+TEST(ArchChart, SavedPictureCarriesDeviceRangeAndUnit)
+{
+    SArchPage p(2);
+    p.page->resize(800, 600);
+    p.doc->SetDevice(2, 7, QStringLiteral("Котельная 1 / RZK-05M №7"));
+    p.Read(Block(4, {{At(2025, 3, 13, 1, 0), {}, {{4, 10}}}, {At(2025, 3, 13, 2, 0), {}, {{4, 12}}}}));
+    p.page->RangeBox()->LastPicker()->setDateTime(At(2025, 3, 13, 2, 30));
+    CArchChart& chart = *p.page->Chart();
+    const QString range = QStringLiteral("с 13.03.2025 01:00 по 13.03.2025 02:00");
+    EXPECT_EQ(chart.Caption(), QStringLiteral("Котельная 1 / RZK-05M №7, ") + range);
+    EXPECT_EQ(chart.FileStem(), QStringLiteral("Котельная_1_RZK-05M_№7_20250313_01-20250313_02"));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("chart.png"));
+    QImage plain = chart.toPixmap(800, 600).toImage();
+    ASSERT_TRUE(chart.SaveAs(path));
+    const QImage saved(path);
+    ASSERT_FALSE(saved.isNull());
+    // The caption row and the axis label go with the file only: the chart on the page is as before.
+    EXPECT_EQ(chart.plotLayout()->rowCount(), 2);
+    EXPECT_TRUE(chart.yAxis->label().isEmpty());
+    EXPECT_EQ(chart.toPixmap(800, 600).toImage(), plain);
 }
 
 }  // namespace

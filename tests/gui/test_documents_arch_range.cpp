@@ -1,13 +1,16 @@
-// The read range of the archive page: the pickers "с" and "по", their arrows, and the first
-// hour proposed from the hours already kept in the database.
+// The range of the archive page: the pickers "с" and "по", their arrows and limits, the span
+// of stored hours shown on opening, and the hours a read takes.
 #include "documents_arch_fixture.h"
 
 #include "documents/archrangebox.h"
 #include "documents/formviewarchmodels.h"
+#include "operations/archrange.h"
 #include "widgets/spinarrows.h"
 
 #include <QDateTimeEdit>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,18 +138,23 @@ struct SProposal
     const char* what;
     bool spanKnown;
     QDateTime storedLast;
-    QDateTime first;  // expected first hour
+    QDateTime shownFirst;  // expected "с": the stored hours are shown
+    QDateTime readFirst;   // expected first hour the read takes
 };
 
-TEST(ArchRange, ProposalFromTheStoredSpan)
+TEST(ArchRange, OpensOnTheStoredHoursAndReadsOnlyThoseAfterThem)
 {
-    const QDateTime lowest = At(2025, 3, 13, 9, 30).addSecs(-3600LL * 895);
+    const QDateTime last = At(2025, 3, 13, 9, 30);
+    const QDateTime lowest = last.addSecs(-3600LL * 895);
     const SProposal cases[] = {
-        {"only hours after yesterday 08:00", true, At(2025, 3, 12, 8, 0), At(2025, 3, 12, 9, 0)},
-        {"stored hour taken to its full hour", true, At(2025, 3, 12, 8, 40), At(2025, 3, 12, 9, 0)},
-        {"older than the capacity: lower limit", true, At(2024, 1, 1, 0, 0), lowest},
-        {"up to date: upper limit", true, At(2025, 3, 13, 9, 0), At(2025, 3, 13, 9, 30)},
-        {"span unknown: full range", false, At(2025, 3, 12, 8, 0), lowest},
+        {"only hours after yesterday 08:00", true, At(2025, 3, 12, 8, 0), At(2025, 3, 11, 8, 0), At(2025, 3, 12, 9, 0)},
+        {"stored hour taken to its full hour", true, At(2025, 3, 12, 8, 40), At(2025, 3, 11, 8, 0),
+         At(2025, 3, 12, 9, 0)},
+        {"older than the capacity: the pickers reach back, the read does not", true, At(2024, 1, 1, 0, 0),
+         At(2023, 12, 31, 0, 0), lowest},
+        {"up to date: the span is read again on purpose", true, At(2025, 3, 13, 9, 0), At(2025, 3, 12, 9, 0),
+         At(2025, 3, 12, 9, 0)},
+        {"span unknown: full range", false, At(2025, 3, 12, 8, 0), lowest, lowest},
     };
     for (const SProposal& c : cases) {
         SArchPage p(2);
@@ -154,23 +162,54 @@ TEST(ArchRange, ProposalFromTheStoredSpan)
             p.doc->SetStoredSpan(S(c.storedLast) - 86400, S(c.storedLast));
         p.page->ResetRange(S(kNow));
         p.doc->UpdateAllViews(CDKSRZKDocBase::HINT_CUR_VAL);
-        EXPECT_EQ(p.page->RangeBox()->FirstPicker()->dateTime(), c.first) << c.what;
-        EXPECT_EQ(p.page->RangeBox()->GetLastHour(), S(At(2025, 3, 13, 9, 30))) << c.what;
+        CArchRangeBox* box = p.page->RangeBox();
+        EXPECT_EQ(box->FirstPicker()->dateTime(), c.shownFirst) << c.what;
+        EXPECT_LE(box->FirstPicker()->minimumDateTime(), std::min(c.shownFirst, lowest)) << c.what;
+        EXPECT_EQ(box->GetLastHour(), S(last)) << c.what;
+        const SRange r = RangeOf(*p.page);
+        EXPECT_EQ(r.start, last) << c.what;
+        EXPECT_EQ(r.hours, CountHoursInclusive(S(c.readFirst), S(last))) << c.what;
     }
 }
 
-TEST(ArchRange, ProposalOnAnyHintUntilAnArchiveIsRead)
+TEST(ArchRange, ReadTakesNothingWhenTheSpanLiesBeforeTheCapacity)
+{
+    SArchPage p(2);
+    p.doc->SetStoredSpan(S(At(2024, 1, 1, 0, 0)), S(At(2024, 1, 2, 0, 0)));
+    p.page->ResetRange(S(kNow));
+    CArchRangeBox* box = p.page->RangeBox();
+    box->LastPicker()->setDateTime(At(2024, 1, 1, 12, 0));
+    EXPECT_EQ(box->FirstPicker()->dateTime(), At(2024, 1, 1, 0, 0));
+    EXPECT_EQ(RangeOf(*p.page).hours, 0) << "the device holds none of these hours";
+}
+
+TEST(ArchRange, LastPickerReachesTheNewHoursOfAWindowLeftOpen)
+{
+    SArchPage p(3);
+    p.page->ResetRange(S(kNow));
+    CArchRangeBox* box = p.page->RangeBox();
+    EXPECT_FALSE(box->StepLastHour(1));
+    p.page->ExtendToNow(S(kNow.addDays(1)));
+    EXPECT_EQ(box->LastPicker()->maximumDateTime(), At(2025, 3, 14, 9, 30));
+    EXPECT_TRUE(box->StepLastHour(1));
+    EXPECT_EQ(box->GetLastHour(), S(At(2025, 3, 13, 10, 30)));
+    p.page->ExtendToNow(S(kNow));
+    EXPECT_EQ(box->LastPicker()->maximumDateTime(), At(2025, 3, 14, 9, 30)) << "a limit is never taken back";
+}
+
+TEST(ArchRange, StoredSpanOnAnyHintUntilAnArchiveIsRead)
 {
     SArchPage p(4);
     p.page->ResetRange(S(kNow));
     CArchRangeBox* box = p.page->RangeBox();
     const int64_t full = box->GetFirstHour();
 
-    // The span arrives after the page was made; the next hint of any kind proposes.
+    // The span arrives after the page was made; the next hint of any kind shows it.
     p.doc->SetStoredSpan(S(At(2025, 3, 1, 0, 0)), S(At(2025, 3, 12, 8, 0)));
     EXPECT_EQ(box->GetFirstHour(), full);
     p.doc->UpdateAllViews(CDKSRZKDocBase::HINT_PARAM);
-    EXPECT_EQ(box->FirstPicker()->dateTime(), At(2025, 3, 12, 9, 0));
+    EXPECT_EQ(box->FirstPicker()->dateTime(), At(2025, 3, 1, 0, 0));
+    EXPECT_EQ(RangeOf(*p.page).hours, CountHoursInclusive(S(At(2025, 3, 12, 9, 0)), box->GetLastHour()));
 
     // Once an archive is read, the user's choice stays.
     box->FirstPicker()->setDateTime(At(2025, 3, 10, 0, 0));
@@ -190,7 +229,7 @@ TEST(ArchRange, PageOfEveryModel)
     EXPECT_NE(dynamic_cast<CDKSRZK0532FormViewArchH*>(p5.page.get()), nullptr);
     EXPECT_NE(dynamic_cast<CDKSRZK1732FormViewArchH*>(p5.page.get()), nullptr);
     EXPECT_EQ(p5.page->GetTypeDev(), 5);
-    EXPECT_TRUE(p5.page->CanExport());
+    EXPECT_FALSE(p5.page->CanExport()) << "no hour shown, nothing to export";
 
     std::unique_ptr<CDKSRZKDocBase> unknown(CreateDeviceDocument(1));
     unknown->SetDevice(9, 3, QStringLiteral("?"));

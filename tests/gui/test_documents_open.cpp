@@ -123,7 +123,7 @@ TEST_F(DocFixture, TheArchivePageProposesItsRangeFromTheStoredRowsOnOpening)
     int hours = 0;
     ASSERT_TRUE(OpenFromTree(stored));
     frame->ActiveView()->GetArchRange(last, hours);
-    EXPECT_EQ(frame->ActiveView()->ArchPage()->TableModel()->rowCount(), 0);
+    EXPECT_EQ(frame->ActiveView()->ArchPage()->TableModel()->rowCount(), 5) << "the stored hours are shown";
     ASSERT_TRUE(last.isValid());
     EXPECT_EQ(hours, int((last.toSecsSinceEpoch() - storedLast.addSecs(3600).toSecsSinceEpoch()) / 3600 + 1));
     EXPECT_LT(hours, 12);

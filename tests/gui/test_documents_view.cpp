@@ -82,12 +82,15 @@ TEST(DocView, ActivePageFollowsSetActivePageThroughTheLowByte)
     EXPECT_EQ(v.view->GetActivePage(), CDKSRZKViewBase::PAGE_PARAM);
 }
 
-TEST(DocView, ExportNeedsTheArchivePageActiveAndAnArchiveRead)
+TEST(DocView, ExportNeedsTheArchivePageActiveAndHoursShown)
 {
-    SView v(DEV_RZK05M_32);
+    SView v(DEV_RZK04M_03);
     EXPECT_FALSE(v.view->CanExport());
-    CRZKDataItemArchBlock block;
-    v.doc->SetArchH(block);
+    v.doc->SetArchH(CRZKDataItemArchBlock{});
+    v.doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+    v.view->SetActivePage(CDKSRZKViewBase::PAGE_ARCH_H);
+    EXPECT_FALSE(v.view->CanExport()) << "a read of no hours shows nothing to export";
+    v.doc->SetArchH(ArchBlockFrom(QDateTime(QDate(2026, 3, 1), QTime(10, 0)), 2));
     v.doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
     for (int page : {0, 2}) {
         v.view->SetActivePage(page);

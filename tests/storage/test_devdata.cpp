@@ -22,6 +22,7 @@ protected:
     {
         CDatabaseTest::SetUp();
         const int net = m_tree.AddNet(m_tree.AddObj(QStringLiteral("Объект"), QString()), NamedNet());
+        m_net = net;
         m_dev = m_tree.AddDev(net, QStringLiteral("123456"), 1, 1);
         m_dev2 = m_tree.AddDev(net, QStringLiteral("123457"), 2, 2);
     }
@@ -53,6 +54,7 @@ protected:
     static QDateTime At(const char* text) { return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate); }
 
     CObjTreeStore m_tree{m_db};
+    int m_net = 0;
     int m_dev = 0;
     int m_dev2 = 0;
 };
@@ -161,6 +163,42 @@ TEST_F(DevDataTest, CurrentValuesOfModel5AreStoredWhole)
     EXPECT_EQ(query.GetInt(2), 5);
     EXPECT_EQ(query.GetBlob(3), rec.ToHost());
     EXPECT_EQ(query.GetBytes(3), 76);
+}
+
+TEST_F(DevDataTest, NewestCurrentValuesReadBackAsTheModelsBlock)
+{
+    const struct
+    {
+        int type;
+        std::vector<int> unkept;  // bytes no column keeps: they read back as 0
+    } cases[] = {{1, {1}}, {6, {1}}, {3, {1, 36, 37, 38, 39}}, {7, {1, 36, 37, 38, 39}}, {5, {}}};
+    for (const auto& c : cases) {
+        const int dev = m_tree.AddDev(m_net, QStringLiteral("90000%1").arg(c.type), uint8_t(c.type), uint8_t(10 + c.type));
+        ASSERT_GT(dev, 0) << c.type;
+        QByteArray record;
+        QDateTime readTime;
+        EXPECT_FALSE(m_db.LoadLastCurVal(c.type, dev, record, readTime)) << c.type << ": nothing stored";
+        const int size = static_cast<int>(GetCurDataSize(c.type));
+        QByteArray older(size, '\0');
+        QByteArray newer(size, '\0');
+        for (int k = 0; k < size; ++k) {
+            // Two-digit clock fields (bytes 2..7) keep their text form.
+            older[k] = char(k * 3 + 1);
+            newer[k] = char(k * 3 + 2);
+        }
+        ASSERT_TRUE(m_db.SaveCurVal(c.type, dev, newer, At("2026-12-13T10:00:01")));
+        ASSERT_TRUE(m_db.SaveCurVal(c.type, dev, older, At("2026-12-13T10:00:00")));
+        ASSERT_TRUE(m_db.LoadLastCurVal(c.type, dev, record, readTime)) << c.type;
+        QByteArray expected = newer;
+        for (const int offset : c.unkept)
+            expected[offset] = '\0';
+        EXPECT_EQ(record.toHex(' '), expected.toHex(' ')) << c.type;
+        EXPECT_EQ(readTime, At("2026-12-13T10:00:01")) << c.type;
+    }
+    QByteArray record;
+    QDateTime readTime;
+    EXPECT_FALSE(m_db.LoadLastCurVal(0, m_dev, record, readTime));
+    EXPECT_FALSE(m_db.LoadLastCurVal(8, m_dev, record, readTime));
 }
 
 TEST_F(DevDataTest, CurrentValuesGoToTheTableOfTheModel)
@@ -381,6 +419,27 @@ TEST_F(DevDataTest, ParameterSetOfTheSameSecondReplacesTheEarlierOne)
     EXPECT_EQ(Count("SELECT count(*) FROM t_rzk04_param_week_val;"), 56);
     EXPECT_TRUE(m_db.SaveParamSet(m_dev, &a.cont, nullptr, &a.week, At("2026-12-01T09:00:02")));
     EXPECT_EQ(Count("SELECT count(*) FROM t_rzk04_param;"), 2) << "an incomplete set is not stored";
+}
+
+TEST_F(DevDataTest, NewestParameterSetReadsBackWithItsWeeklyProgram)
+{
+    _CONT_RZK04 cont;
+    _PUMP_RZK04 pump;
+    _WEEK_RZK04 week;
+    QDateTime readTime;
+    EXPECT_FALSE(m_db.LoadLastParamSet(m_dev, cont, pump, week, readTime)) << "nothing stored";
+    const SParamSet older = MakeParamSet(0);
+    const SParamSet newer = MakeParamSet(1);
+    ASSERT_TRUE(m_db.SaveParamSet(m_dev, &newer.cont, &newer.pump, &newer.week, At("2026-12-01T09:00:01")));
+    ASSERT_TRUE(m_db.SaveParamSet(m_dev, &older.cont, &older.pump, &older.week, At("2026-12-01T09:00:00")));
+    ASSERT_TRUE(m_db.LoadLastParamSet(m_dev, cont, pump, week, readTime));
+    EXPECT_EQ(readTime, At("2026-12-01T09:00:01"));
+    // The reserved bytes have no column: they read back as 0, every named field as stored.
+    _CONT_RZK04 expectedCont = newer.cont;
+    expectedCont.res0 = 0;
+    EXPECT_EQ(cont.ToHost().toHex(' '), expectedCont.ToHost().toHex(' '));
+    EXPECT_EQ(pump.ToHost().toHex(' '), newer.pump.ToHost().toHex(' '));
+    EXPECT_EQ(week.ToHost().toHex(' '), newer.week.ToHost().toHex(' '));
 }
 
 TEST_F(DevDataTest, AFailingWeeklyPointLeavesTheEarlierSetInPlace)
