@@ -8,5 +8,6 @@ std::vector<CTourStep> AllTourSteps()
     AddDialogTourSteps(steps);
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
+    AddTrafficTourSteps(steps);
     return steps;
 }
