@@ -18,6 +18,7 @@
 #include "link/frameobserver.h"
 #include "link/mbframe.h"
 #include "link/operationcontext.h"
+#include "shell/trafficfeed.h"
 #include "sim/simserver.h"
 #include "support/simregulator.h"
 
@@ -226,15 +227,22 @@ void BM_ArchiveRead(benchmark::State& state, SLine line)
     state.counters["silence_cpu_ms_per_exchange"] = silence.cpuMs / n;
 }
 
-// The traffic monitor's cost: the same read over TCP with nobody listening to the frames and with
-// a listener that decodes every frame into the trace's lines, as the command line's --trace does
-// (the window's listener only queues the frame; it decodes on its own thread). Target: at most
-// 0.05 ms more per exchange.
+// The traffic monitor's cost: the same read over TCP with nobody listening to the frames, then
+// with the window's listener (it copies each frame and queues it to the UI thread, which decodes
+// it there) or with one that decodes every frame into the trace's lines on the reading thread,
+// as the command line's --trace does. Target: the window's monitor at most 0.05 ms more per
+// exchange.
 class CDecodingListener : public IFrameObserver
 {
 public:
     void OnFrame(const SLinkFrame& frame) override { lines += FrameTextLines(DecodeFrame(frame), false).size(); }
     qsizetype lines = 0;
+};
+
+enum EListener
+{
+    LISTENER_WINDOW = 0,
+    LISTENER_DECODING = 1,
 };
 
 void BM_ArchiveReadMonitor(benchmark::State& state)
@@ -247,14 +255,24 @@ void BM_ArchiveReadMonitor(benchmark::State& state)
         return;
     }
     SRead off, on;
-    auto listener = std::make_shared<CDecodingListener>();
+    QObject uiReceiver;
+    size_t delivered = 0;
     for (auto _ : state) {
         off = ReadWholeArchive(line, sim, true);
-        FrameObservers::Subscribe(listener);
-        on = ReadWholeArchive(line, sim, true);
-        FrameObservers::Unsubscribe(listener.get());
+        if (state.range(0) == LISTENER_WINDOW) {
+            auto feed = CTrafficFeed::Start(&uiReceiver, [&](std::vector<SLinkFrame>&& frames) { delivered += frames.size(); });
+            on = ReadWholeArchive(line, sim, true);
+            QCoreApplication::processEvents();
+            feed->Detach();
+        } else {
+            auto listener = std::make_shared<CDecodingListener>();
+            FrameObservers::Subscribe(listener);
+            on = ReadWholeArchive(line, sim, true);
+            FrameObservers::Unsubscribe(listener.get());
+            delivered = static_cast<size_t>(listener->lines);
+        }
     }
-    if (!off.ok || !on.ok || listener->lines == 0) {
+    if (!off.ok || !on.ok || delivered == 0) {
         state.SkipWithError("archive read failed");
         return;
     }
@@ -264,11 +282,12 @@ void BM_ArchiveReadMonitor(benchmark::State& state)
     state.counters["on_ms_per_exchange"] = on.wallMs / on.exchanges;
     state.counters["monitor_ms_per_exchange"] = on.wallMs / on.exchanges - off.wallMs / n;
     state.counters["monitor_median_ms_per_exchange"] = MedianOverheadMs(line, on, 0) - MedianOverheadMs(line, off, 0);
+    // The reading thread's own processor time: what the monitor costs it, whatever else runs.
     state.counters["monitor_cpu_ms_per_exchange"] = on.cpuMs / on.exchanges - off.cpuMs / n;
-    state.counters["monitor_per_target"] = (on.wallMs / on.exchanges - off.wallMs / n) / 0.05;
+    state.counters["monitor_cpu_per_target"] = (on.cpuMs / on.exchanges - off.cpuMs / n) / 0.05;
 }
 
-BENCHMARK(BM_ArchiveReadMonitor)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_ArchiveReadMonitor)->Arg(LISTENER_WINDOW)->Arg(LISTENER_DECODING)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_ArchiveRead, Tcp_del_bytes_max_200, SLine{false, 200})
     ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

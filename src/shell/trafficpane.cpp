@@ -126,13 +126,16 @@ void CTrafficPane::AddFrames(std::vector<SLinkFrame>&& frames)
         Append(shown, out);
         m_frames.push_back(std::move(shown));
     }
+    // The view follows new frames while it shows the newest; across, it stays where it was.
     QScrollBar* bar = m_view->verticalScrollBar();
     const bool atEnd = bar->value() == bar->maximum();
+    const int across = m_view->horizontalScrollBar()->value();
     if (!out.isEmpty())
         m_view->appendPlainText(out.join(QLatin1Char('\n')));
     DropOldest();
     if (atEnd)
         bar->setValue(bar->maximum());
+    m_view->horizontalScrollBar()->setValue(across);
 }
 
 void CTrafficPane::DropOldest()
@@ -159,6 +162,7 @@ void CTrafficPane::Redraw()
         Append(shown, out);
     m_view->setPlainText(out.join(QLatin1Char('\n')));
     m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
+    m_view->horizontalScrollBar()->setValue(0);
 }
 
 void CTrafficPane::SetPaused(bool paused)
