@@ -133,8 +133,15 @@ void CTrafficPane::AddFrames(std::vector<SLinkFrame>&& frames)
     if (!out.isEmpty())
         m_view->appendPlainText(out.join(QLatin1Char('\n')));
     DropOldest();
-    if (atEnd)
+    if (atEnd && !m_view->textCursor().hasSelection()) {
+        // The cursor waits at the start of the last line, so that the view never scrolls
+        // across to the end of a long one.
+        QTextCursor cursor(m_view->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        m_view->setTextCursor(cursor);
         bar->setValue(bar->maximum());
+    }
     m_view->horizontalScrollBar()->setValue(across);
 }
 
@@ -161,6 +168,10 @@ void CTrafficPane::Redraw()
     for (SShown& shown : m_frames)
         Append(shown, out);
     m_view->setPlainText(out.join(QLatin1Char('\n')));
+    QTextCursor cursor(m_view->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.movePosition(QTextCursor::StartOfBlock);
+    m_view->setTextCursor(cursor);
     m_view->verticalScrollBar()->setValue(m_view->verticalScrollBar()->maximum());
     m_view->horizontalScrollBar()->setValue(0);
 }
