@@ -141,6 +141,7 @@ SFeedRun Feed(const std::vector<SLinkFrame>& sample, int rate, int seconds)
             break;
     }
     worker.join();
+    pane.FlushIncoming();
     run.framesPerSecond = sent * 1000.0 / static_cast<double>(wall.elapsed());
     run.kept = pane.FrameCount();
     return run;

@@ -83,6 +83,9 @@ CTrafficPane::CTrafficPane(QWidget* parent) : QWidget(parent)
     m_view->setFont(mono);
     layout->addWidget(m_view);
 
+    m_appendTimer.setSingleShot(true);
+    m_appendTimer.setInterval(APPEND_INTERVAL_MS);
+    connect(&m_appendTimer, &QTimer::timeout, this, &CTrafficPane::FlushIncoming);
     m_feed = CTrafficFeed::Start(this, [this](std::vector<SLinkFrame>&& frames) { AddFrames(std::move(frames)); });
 }
 
@@ -108,6 +111,21 @@ int CTrafficPane::Append(SShown& shown, QStringList& out) const
 }
 
 void CTrafficPane::AddFrames(std::vector<SLinkFrame>&& frames)
+{
+    // A busy line sends batches far more often than the view needs to change: they are shown
+    // together at most every APPEND_INTERVAL_MS, each append costing the view about the same.
+    for (SLinkFrame& f : frames)
+        m_incoming.push_back(std::move(f));
+    if (!m_appendTimer.isActive())
+        m_appendTimer.start();
+}
+
+void CTrafficPane::FlushIncoming()
+{
+    ShowFrames(std::exchange(m_incoming, {}));
+}
+
+void CTrafficPane::ShowFrames(std::vector<SLinkFrame>&& frames)
 {
     if (m_paused) {
         for (SLinkFrame& f : frames)
@@ -183,7 +201,7 @@ void CTrafficPane::SetPaused(bool paused)
     m_paused = paused;
     m_pause->setChecked(paused);
     if (!paused)
-        AddFrames(std::exchange(m_held, {}));
+        ShowFrames(std::exchange(m_held, {}));
 }
 
 void CTrafficPane::SetHexOnly(bool hexOnly)
@@ -208,6 +226,7 @@ void CTrafficPane::SetDeviceFilter(const QString& device)
 
 void CTrafficPane::Clear()
 {
+    m_incoming.clear();
     m_frames.clear();
     m_held.clear();
     m_view->clear();

@@ -3,6 +3,7 @@
 #include "device/framedecoder.h"
 #include "link/frameobserver.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <deque>
@@ -24,12 +25,15 @@ class CTrafficPane : public QWidget
     Q_OBJECT
 public:
     static constexpr size_t MAX_FRAMES = 20000;
+    static constexpr int APPEND_INTERVAL_MS = 50;
 
     explicit CTrafficPane(QWidget* parent = nullptr);
     ~CTrafficPane() override;
 
-    // Takes frames as the feed hands them over (also the way tests put frames in).
+    // Takes frames as the feed hands them over (also the way tests put frames in); they are
+    // shown within APPEND_INTERVAL_MS, or at once by FlushIncoming.
     void AddFrames(std::vector<SLinkFrame>&& frames);
+    void FlushIncoming();
 
     void SetPaused(bool paused);
     bool IsPaused() const { return m_paused; }
@@ -40,7 +44,8 @@ public:
     // Writes the text shown (UTF-8); false when the file cannot be written.
     bool SaveTo(const QString& path) const;
 
-    size_t FrameCount() const { return m_frames.size(); }
+    // Frames kept (those still on their way to the view included).
+    size_t FrameCount() const { return m_frames.size() + m_incoming.size(); }
     QStringList Devices() const;
     QString Text() const;
     QPlainTextEdit* View() const { return m_view; }
@@ -55,6 +60,7 @@ private:
         SFrameText text;
         int lines = 0;  // lines it takes in the view (0 when the filter hides it)
     };
+    void ShowFrames(std::vector<SLinkFrame>&& frames);
     bool Passes(const SLinkFrame& frame) const;
     int Append(SShown& shown, QStringList& out) const;
     void Redraw();
@@ -63,6 +69,8 @@ private:
 
     std::shared_ptr<CTrafficFeed> m_feed;
     std::deque<SShown> m_frames;
+    std::vector<SLinkFrame> m_incoming;  // waiting for the append timer
+    QTimer m_appendTimer;
     std::vector<SLinkFrame> m_held;  // frames that came while paused
     QPlainTextEdit* m_view = nullptr;
     QToolBar* m_toolBar = nullptr;

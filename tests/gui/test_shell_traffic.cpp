@@ -86,6 +86,7 @@ TEST_F(TrafficPane, FramesOfAnOperationShownDecodedAndFiltered)
     }
     // Identification, serial number, current data and the clock: request and answer each.
     ASSERT_TRUE(WaitFor([&] { return pane->FrameCount() >= 8; }));
+    pane->FlushIncoming();
     const QString all = pane->Text();
     EXPECT_TRUE(all.contains(QStringLiteral("[CRC верна] адрес 3, чтение регистров, байт 64: текущие значения"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("    Серийный номер: PAN001")));
@@ -132,6 +133,7 @@ TEST_F(TrafficPane, PauseHoldsFramesAndMemoryKeepsTheLastTwentyThousand)
     CTrafficPane* pane = main.OutputWnd()->Traffic();
     pane->SetPaused(true);
     pane->AddFrames({NumberedFrame(0), NumberedFrame(1)});
+    pane->FlushIncoming();
     EXPECT_EQ(pane->FrameCount(), 0u);
     EXPECT_TRUE(pane->Text().isEmpty());
     pane->SetPaused(false);
@@ -141,6 +143,7 @@ TEST_F(TrafficPane, PauseHoldsFramesAndMemoryKeepsTheLastTwentyThousand)
     for (int n = 2; n < static_cast<int>(CTrafficPane::MAX_FRAMES) + 10; ++n)
         many.push_back(NumberedFrame(n));
     pane->AddFrames(std::move(many));
+    pane->FlushIncoming();
     EXPECT_EQ(pane->FrameCount(), CTrafficPane::MAX_FRAMES);
     // The ten oldest are gone from the view too: it starts with frame 10.
     const QString text = pane->Text();
