@@ -7,14 +7,18 @@
 // reading thread's processor time per exchange (on a busy machine the wall-clock overhead is
 // mostly waiting to be scheduled; the processor time is what the link itself costs). The
 // median exchange's overhead is given beside the mean, which a few held-up exchanges move.
+// Also the cost of the traffic monitor on the TCP read.
 #include "device/deviceio_rzk.h"
+#include "device/framedecoder.h"
 #include "device/modeltable.h"
 #include "device/paramtaskio.h"
 #include "link/channeliocom.h"
 #include "link/channeliotcpip.h"
 #include "link/channelparam.h"
+#include "link/frameobserver.h"
 #include "link/mbframe.h"
 #include "link/operationcontext.h"
+#include "shell/trafficfeed.h"
 #include "sim/simserver.h"
 #include "support/simregulator.h"
 
@@ -222,6 +226,68 @@ void BM_ArchiveRead(benchmark::State& state, SLine line)
     state.counters["early_cpu_ms_per_exchange"] = early.cpuMs / n;
     state.counters["silence_cpu_ms_per_exchange"] = silence.cpuMs / n;
 }
+
+// The traffic monitor's cost: the same read over TCP with nobody listening to the frames, then
+// with the window's listener (it copies each frame and queues it to the UI thread, which decodes
+// it there) or with one that decodes every frame into the trace's lines on the reading thread,
+// as the command line's --trace does. Target: the window's monitor at most 0.05 ms more per
+// exchange.
+class CDecodingListener : public IFrameObserver
+{
+public:
+    void OnFrame(const SLinkFrame& frame) override { lines += FrameTextLines(DecodeFrame(frame), false).size(); }
+    qsizetype lines = 0;
+};
+
+enum EListener
+{
+    LISTENER_WINDOW = 0,
+    LISTENER_DECODING = 1,
+};
+
+void BM_ArchiveReadMonitor(benchmark::State& state)
+{
+    const SLine line{false, 200};
+    dkssim::CRegulatorSim sim;
+    std::string error;
+    if (!sim.Start(SimConfig(line), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    SRead off, on;
+    QObject uiReceiver;
+    size_t delivered = 0;
+    for (auto _ : state) {
+        off = ReadWholeArchive(line, sim, true);
+        if (state.range(0) == LISTENER_WINDOW) {
+            auto feed = CTrafficFeed::Start(&uiReceiver, [&](std::vector<SLinkFrame>&& frames) { delivered += frames.size(); });
+            on = ReadWholeArchive(line, sim, true);
+            QCoreApplication::processEvents();
+            feed->Detach();
+        } else {
+            auto listener = std::make_shared<CDecodingListener>();
+            FrameObservers::Subscribe(listener);
+            on = ReadWholeArchive(line, sim, true);
+            FrameObservers::Unsubscribe(listener.get());
+            delivered = static_cast<size_t>(listener->lines);
+        }
+    }
+    if (!off.ok || !on.ok || delivered == 0) {
+        state.SkipWithError("archive read failed");
+        return;
+    }
+    const double n = off.exchanges;
+    state.counters["exchanges"] = n;
+    state.counters["off_ms_per_exchange"] = off.wallMs / n;
+    state.counters["on_ms_per_exchange"] = on.wallMs / on.exchanges;
+    state.counters["monitor_ms_per_exchange"] = on.wallMs / on.exchanges - off.wallMs / n;
+    state.counters["monitor_median_ms_per_exchange"] = MedianOverheadMs(line, on, 0) - MedianOverheadMs(line, off, 0);
+    // The reading thread's own processor time: what the monitor costs it, whatever else runs.
+    state.counters["monitor_cpu_ms_per_exchange"] = on.cpuMs / on.exchanges - off.cpuMs / n;
+    state.counters["monitor_cpu_per_target"] = (on.cpuMs / on.exchanges - off.cpuMs / n) / 0.05;
+}
+
+BENCHMARK(BM_ArchiveReadMonitor)->Arg(LISTENER_WINDOW)->Arg(LISTENER_DECODING)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 BENCHMARK_CAPTURE(BM_ArchiveRead, Tcp_del_bytes_max_200, SLine{false, 200})
     ->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();

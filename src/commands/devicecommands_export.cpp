@@ -10,9 +10,13 @@
 #include "documents/dksrzkviewbase.h"
 #include "documents/formviewarch.h"
 #include "export/exportparam.h"
+#include "operations/journal.h"
+#include "operations/opresult.h"
 #include "storage/messagesink.h"
 
 #include <QDate>
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QSettings>
 
 void CDeviceCommands::OnCtrlFlap()
@@ -53,7 +57,19 @@ void CDeviceCommands::OnExport()
     src.type_dev = doc->GetTypeDev();
     src.block = &shown;
     CDlgExportProgress progress(m_host.HostWindow());
+    QElapsedTimer took;
+    took.start();
     const SExportFileResult result = progress.Run(request.templatePath, request.outputPath, src, m_host.HostWindow());
+    SJournalEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.device = src.deviceName;
+    entry.operation = QStringLiteral("Экспорт архива");
+    entry.ok = result.Ok();
+    entry.result = JournalResultText(entry.ok ? OP_RESULT_OK : result.result == EXPORT_CANCELLED ? OP_RESULT_CANCEL : OP_RESULT_FAILED, result.errorText);
+    entry.durationMs = took.elapsed();
+    if (entry.ok)
+        entry.detail = QStringLiteral("файл %1").arg(result.outputPath);
+    Journal::Publish(entry);
     if (!result.errorText.isEmpty())
         m_host.MessageSink().ShowError(result.errorText, QStringLiteral("Ошибка"));
     if (!result.Ok() || !request.openAfterSave)

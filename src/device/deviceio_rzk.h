@@ -2,6 +2,7 @@
 
 #include "device/rzkparam.h"
 #include "device/rzktime.h"
+#include "link/frameobserver.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -108,6 +109,9 @@ public:
     // Waits out that pause, counted from the end of the last answer: the work done on the
     // answer meanwhile is part of the pause, not added to it.
     void Pause() const;
+
+    // The device as the traffic monitor names it, with its model and framing.
+    static SFrameSource FrameSourceOf(const CParamTaskIO& task, int type_dev);
 
     // The text reported for a Modbus exception code.
     static QString ExceptionText(uint8_t code);

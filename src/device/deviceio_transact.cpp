@@ -1,5 +1,6 @@
 #include "device/deviceio_rzk.h"
 
+#include "device/modeltable.h"
 #include "device/paramtaskio.h"
 #include "link/channelio.h"
 #include "link/mbframe.h"
@@ -9,6 +10,18 @@ CDeviceIO_RZK::CDeviceIO_RZK(COperationContext* ctx, const CParamTaskIO& task,
                              CChannelIOBase* conn, int type_dev)
     : m_ctx(ctx), m_task(task), m_conn(conn), m_type_dev(static_cast<uint8_t>(type_dev))
 {
+    if (m_conn)
+        m_conn->SetFrameSource(FrameSourceOf(task, type_dev));
+}
+
+SFrameSource CDeviceIO_RZK::FrameSourceOf(const CParamTaskIO& task, int type_dev)
+{
+    SFrameSource source;
+    source.device = task.ser_num.isEmpty() ? GetDevTypeName(type_dev)
+                                           : QStringLiteral("%1 № %2").arg(GetDevTypeName(type_dev), task.ser_num);
+    source.model = type_dev;
+    source.mode = task.modbus_mode;
+    return source;
 }
 
 bool CDeviceIO_RZK::IsRunning() const

@@ -124,6 +124,30 @@ CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
                                                          const CompleteRule& complete,
                                                          const LengthRule& length)
 {
+    QByteArray dropped;
+    m_firstByteAt.reset();
+    const EReceiveEnd end = CollectBytes(bytes, dropped, complete, length);
+    if (!FrameObservers::Any())
+        return end;
+    const EFrameKind kind = m_modemDialogue ? EFrameKind::ModemReply : EFrameKind::Answer;
+    switch (end) {
+    case EReceiveEnd::Complete: PublishFrame(kind, EFrameEnd::Complete, bytes, m_firstByteAt); break;
+    case EReceiveEnd::Silence: PublishFrame(kind, EFrameEnd::Silence, bytes, m_firstByteAt); break;
+    case EReceiveEnd::Nothing: PublishFrame(kind, EFrameEnd::Nothing, bytes); break;
+    case EReceiveEnd::Failed:
+        if (!bytes.isEmpty())
+            PublishFrame(kind, EFrameEnd::Broken, bytes, m_firstByteAt);
+        break;
+    }
+    if (!dropped.isEmpty())
+        PublishFrame(EFrameKind::Stray, EFrameEnd::Complete, dropped);
+    return end;
+}
+
+CChannelIOBase::EReceiveEnd CChannelIOBase::CollectBytes(QByteArray& bytes, QByteArray& dropped,
+                                                         const CompleteRule& complete,
+                                                         const LengthRule& length)
+{
     bytes.clear();
     const bool endAtLength = m_answerEndsAtLength && complete;
     for (;;) {
@@ -146,11 +170,15 @@ CChannelIOBase::EReceiveEnd CChannelIOBase::ReceiveBytes(QByteArray& bytes,
             bytes.truncate(start);
             return EReceiveEnd::Failed;
         }
+        if (start == 0 && FrameObservers::Any())
+            m_firstByteAt = std::chrono::steady_clock::now();
         if (!endAtLength)
             continue;
         for (int size = start + 1; size <= start + count; ++size) {
             const QByteArray prefix = QByteArray::fromRawData(bytes.constData(), size);
             if (complete(prefix)) {
+                if (size < bytes.size() && FrameObservers::Any())
+                    dropped = bytes.mid(size);
                 bytes.truncate(size);
                 return EReceiveEnd::Complete;
             }
@@ -186,6 +214,8 @@ void CChannelIOBase::DiscardInput()
         QByteArray stray(waiting, Qt::Uninitialized);
         if (!Read(reinterpret_cast<uint8_t*>(stray.data()), static_cast<unsigned>(waiting)))
             return;
+        if (FrameObservers::Any())
+            PublishFrame(EFrameKind::Stray, EFrameEnd::Complete, stray);
     }
 }
 
@@ -256,6 +286,31 @@ void CChannelIOBase::NotifyTraffic(bool sent, const uint8_t* bytes, unsigned cou
 {
     if (m_observer && count > 0)
         m_observer(sent, bytes, count);
+    if (sent && count > 0 && FrameObservers::Any()) {
+        const QByteArray frame(reinterpret_cast<const char*>(bytes), static_cast<qsizetype>(count));
+        if (!m_modemDialogue)
+            m_lastRequest = frame;
+        PublishFrame(m_modemDialogue ? EFrameKind::ModemCommand : EFrameKind::Request, EFrameEnd::Written, frame);
+    }
+}
+
+void CChannelIOBase::PublishFrame(EFrameKind kind, EFrameEnd end, const QByteArray& bytes,
+                                  std::optional<std::chrono::steady_clock::time_point> began)
+{
+    const auto now = std::chrono::steady_clock::now();
+    SLinkFrame frame;
+    frame.time = QDateTime::currentDateTime();
+    const auto start = began.value_or(now);
+    if (m_lastFrameEnd && start > *m_lastFrameEnd)
+        frame.silenceUs = std::chrono::duration_cast<std::chrono::microseconds>(start - *m_lastFrameEnd).count();
+    frame.kind = kind;
+    frame.end = end;
+    frame.bytes = bytes;
+    if (kind == EFrameKind::Answer)
+        frame.request = m_lastRequest;
+    frame.source = m_source;
+    m_lastFrameEnd = now;
+    FrameObservers::Publish(frame);
 }
 
 QString CChannelIOBase::ShortWriteText(unsigned written, unsigned needed)

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "link/frameobserver.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 class CChannelParamBase;
 class COperationContext;
@@ -104,6 +108,10 @@ public:
     using TrafficObserver = std::function<void(bool sent, const uint8_t* bytes, unsigned count)>;
     void SetTrafficObserver(TrafficObserver observer) { m_observer = std::move(observer); }
 
+    // Who the frames that follow belong to, for the frame observers.
+    void SetFrameSource(const SFrameSource& source) { m_source = source; }
+    const SFrameSource& FrameSource() const { return m_source; }
+
 protected:
     // The input byte count for WaitData; false on a polling error (already reported).
     virtual bool PollRxCount(unsigned& count) = 0;
@@ -130,6 +138,8 @@ protected:
     void ReportError(const QString& text);
     void ReportOperation(const QString& text);
     void NotifyTraffic(bool sent, const uint8_t* bytes, unsigned count);
+    // While set, written bytes and collected replies are the modem's dialogue, not Modbus frames.
+    void SetModemDialogue(bool on) { m_modemDialogue = on; }
     static QString ShortWriteText(unsigned written, unsigned needed);
     static QString ShortReadText(unsigned read, unsigned needed);
 
@@ -143,6 +153,18 @@ protected:
     uint16_t del_bytes_max = 0;
 
 private:
+    EReceiveEnd CollectBytes(QByteArray& bytes, QByteArray& dropped, const CompleteRule& complete,
+                             const LengthRule& length);
+    // Hands a frame to the frame observers; `began` is when its first byte was in (empty: now).
+    void PublishFrame(EFrameKind kind, EFrameEnd end, const QByteArray& bytes,
+                      std::optional<std::chrono::steady_clock::time_point> began = {});
+
     TrafficObserver m_observer;
     bool m_answerEndsAtLength = true;
+    SFrameSource m_source;
+    bool m_modemDialogue = false;
+    // Frame observer state, kept only while somebody listens.
+    QByteArray m_lastRequest;
+    std::optional<std::chrono::steady_clock::time_point> m_lastFrameEnd;
+    std::optional<std::chrono::steady_clock::time_point> m_firstByteAt;
 };

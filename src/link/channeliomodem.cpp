@@ -17,6 +17,19 @@ private:
     CChannelIOModem& m_modem;
 };
 
+// Marks the bytes moved meanwhile as the modem's dialogue for the frame observers.
+class CChannelIOModem::CDialogueScope
+{
+public:
+    explicit CDialogueScope(CChannelIOModem& modem) : m_modem(modem) { m_modem.SetModemDialogue(true); }
+    ~CDialogueScope() { m_modem.SetModemDialogue(false); }
+    CDialogueScope(const CDialogueScope&) = delete;
+    CDialogueScope& operator=(const CDialogueScope&) = delete;
+
+private:
+    CChannelIOModem& m_modem;
+};
+
 CChannelIOModem::CChannelIOModem(COperationContext* ctx, std::atomic<int>* running)
     : CChannelIOCOM(ctx, running)
 {
@@ -96,6 +109,7 @@ SModemReply CChannelIOModem::ClassifyModemReply(const QByteArray& reply)
 int CChannelIOModem::SendAT(const QByteArray& command)
 {
     const QByteArray line = command + '\r';
+    CDialogueScope dialogue(*this);
     return Write(reinterpret_cast<const uint8_t*>(line.constData()),
                  static_cast<unsigned>(line.size()));
 }
@@ -103,6 +117,7 @@ int CChannelIOModem::SendAT(const QByteArray& command)
 int CChannelIOModem::ReadModemReply(QByteArray& reply, bool report)
 {
     // A modem's reply has no length of its own: it ends when the line falls silent.
+    CDialogueScope dialogue(*this);
     switch (ReceiveBytes(reply)) {
     case EReceiveEnd::Complete:
     case EReceiveEnd::Silence:
@@ -188,8 +203,11 @@ int CChannelIOModem::HangUp(bool report)
 
     QThread::msleep(GUARD_TIME_MS);
     static const uint8_t escape[] = {'+', '+', '+'};
-    if (!Write(escape, sizeof escape))
-        return 0;
+    {
+        CDialogueScope dialogue(*this);
+        if (!Write(escape, sizeof escape))
+            return 0;
+    }
     QThread::msleep(GUARD_TIME_MS);
     QByteArray reply;
     ReadModemReply(reply, report);

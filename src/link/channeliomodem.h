@@ -64,6 +64,7 @@ public:
 private:
     // Sets the override flag and the context's busy flag for its lifetime.
     class CBusyScope;
+    class CDialogueScope;
     void SetBusy(bool busy);
 
     uint32_t del_ring = 0;

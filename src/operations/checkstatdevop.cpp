@@ -101,3 +101,8 @@ _RESULT_CHECK_STATUS_DEV CCheckStatDevOp::CheckDevice(COperationFrame& frame, CP
     }
     return result;
 }
+
+QString CCheckStatDevOp::JournalDetail() const
+{
+    return QStringLiteral("устройств: %1").arg(m_devResults.size());
+}

@@ -12,6 +12,7 @@ class CCheckStatDevOp : public COperation
 public:
     explicit CCheckStatDevOp(const CArrayEx<_PARAM_IO_OBJ>& objects);
     QString GetCaption() const override;
+    QString JournalDetail() const override;
     int DoWork(COperationFrame& frame) override;
 
     const CCheckStatNetMap& GetNetResults() const { return m_netResults; }

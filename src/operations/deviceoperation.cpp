@@ -68,3 +68,8 @@ bool CDeviceOperation::CheckIdentity(COperationFrame& frame, CDeviceIO_RZK& dev)
         return false;
     return dev.ReadSerNum(m_serNum) && CheckSerNum(&frame, m_task.ser_num, m_serNum);
 }
+
+QString CDeviceOperation::JournalDevice() const
+{
+    return CDeviceIO_RZK::FrameSourceOf(m_task, m_task.type_dev).device;
+}

@@ -29,6 +29,7 @@ public:
     ~CDeviceOperation() override;
 
     int DoWork(COperationFrame& frame) override;
+    QString JournalDevice() const override;
 
     // What the identity checks read (the identification text as wide text).
     const QString& GetIdStr() const { return m_idStr; }

@@ -1,5 +1,7 @@
 #include "operations/operationframe.h"
 
+#include "operations/journal.h"
+
 #include "storage/messagesink.h"
 #include "operations/opresult.h"
 
@@ -42,6 +44,8 @@ void COperationFrame::Start(COperation& op)
         return;
     m_started = true;
     m_caption = op.GetCaption();
+    m_op = &op;
+    m_startedAt = std::chrono::steady_clock::now();
     m_received.clear();
     RunningFlag() = 1;
     OnStarted();
@@ -80,9 +84,26 @@ void COperationFrame::End(int code)
 {
     m_ended = true;
     m_resultCode = code;
+    PublishJournalEntry(code);
     OnEnded(code);
     if (m_endHandler)
         m_endHandler(code);
+}
+
+void COperationFrame::PublishJournalEntry(int code)
+{
+    SJournalEntry entry;
+    entry.time = QDateTime::currentDateTime();
+    entry.operation = m_caption;
+    entry.result = JournalResultText(code, GetLastErrorText());
+    entry.ok = code == OP_RESULT_OK;
+    entry.durationMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_startedAt).count();
+    if (m_op) {
+        entry.device = m_op->JournalDevice();
+        if (entry.ok)
+            entry.detail = m_op->JournalDetail();
+    }
+    Journal::Publish(entry);
 }
 
 ECancelOutcome COperationFrame::Cancel()

@@ -28,6 +28,10 @@ public:
     // The worker's own steps; returns the code of the end message (OP_RESULT_OK or
     // OP_RESULT_FAILED). The frame posts it only while the running flag is set.
     virtual int DoWork(COperationFrame& frame) = 0;
+    // The device the operation works on, for the operation log (empty for a group task).
+    virtual QString JournalDevice() const { return {}; }
+    // What the operation did, for the operation log ("1920 ч"); asked once it has ended.
+    virtual QString JournalDetail() const { return {}; }
 };
 
 // What a Cancel request came to.
@@ -105,8 +109,11 @@ private:
     void End(int code);
     void CloseGate();
     void OpenGate();
+    void PublishJournalEntry(int code);
 
     IMessageSink* m_sink;
+    COperation* m_op = nullptr;
+    std::chrono::steady_clock::time_point m_startedAt;
     std::binary_semaphore m_lock{1};
     std::unique_ptr<QObject> m_receiver;
     std::unique_ptr<QThread> m_thread;

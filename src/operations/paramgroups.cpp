@@ -108,3 +108,17 @@ bool ParamGroupDiffers(int type_dev, EParamGroup group, const QByteArray& a, con
         return true;
     }
 }
+
+QString GetParamGroupTitle(EParamGroup group)
+{
+    switch (group) {
+    case PARAM_GROUP_SENS: return QStringLiteral("Настройки датчиков");
+    case PARAM_GROUP_CONT: return QStringLiteral("Контур");
+    case PARAM_GROUP_PUMP: return QStringLiteral("Насосы");
+    case PARAM_GROUP_WEEK: return QStringLiteral("Недельная программа");
+    case PARAM_GROUP_SYS_A: return QStringLiteral("Система A");
+    case PARAM_GROUP_SYS_B: return QStringLiteral("Система B");
+    case PARAM_GROUP_COUNT: break;
+    }
+    return {};
+}

@@ -24,6 +24,8 @@ enum EParamGroup : int
 std::vector<EParamGroup> GetParamGroupsOfModel(int type_dev);
 // Size in bytes of a group of a model; 0 when the model has no such group.
 unsigned GetParamGroupSize(int type_dev, EParamGroup group);
+// The title of a group as the operation log names it ("Система A").
+QString GetParamGroupTitle(EParamGroup group);
 // A short stable key of a group ("sensors", "loop", "pumps", "week", "system_a", "system_b").
 QString GetParamGroupKey(EParamGroup group);
 // The group of a key, or PARAM_GROUP_COUNT.

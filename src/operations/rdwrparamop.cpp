@@ -8,6 +8,7 @@
 #include "link/mbframe.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 CRdWrParamOp::CRdWrParamOp(const CParamTaskIO& task, const SParamGroupSet& toWrite)
     : CDeviceOperation(task), m_groups(toWrite), m_readMode(!toWrite.AnyMarked())
@@ -172,4 +173,13 @@ bool CRdWrParamOp::WriteSensorsByRegisters(COperationFrame& frame, CDeviceIO_RZK
         return false;
     dev.Pause();
     return true;
+}
+
+QString CRdWrParamOp::JournalDetail() const
+{
+    QStringList titles;
+    for (const EParamGroup group : GetParamGroupsOfModel(m_groups.type_dev))
+        if (m_readMode || m_groups.marks[group])
+            titles << GetParamGroupTitle(group);
+    return (m_readMode ? QStringLiteral("считано: ") : QStringLiteral("записано: ")) + titles.join(QStringLiteral(", "));
 }

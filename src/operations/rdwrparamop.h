@@ -12,6 +12,7 @@ public:
     // A set without marks makes a read; otherwise the marked groups are written.
     CRdWrParamOp(const CParamTaskIO& task, const SParamGroupSet& toWrite = {});
     QString GetCaption() const override;
+    QString JournalDetail() const override;
 
     bool IsReadMode() const { return m_readMode; }
     // The computer's time when the identity checks had passed.

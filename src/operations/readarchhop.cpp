@@ -29,3 +29,8 @@ bool CReadArchHOp::DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev)
     m_recordsRead = static_cast<uint16_t>(count);
     return ok;
 }
+
+QString CReadArchHOp::JournalDetail() const
+{
+    return QStringLiteral("%1 ч").arg(m_recordsRead);
+}

@@ -14,6 +14,7 @@ public:
     // The newest hour wanted (seconds since 1970) and the number of hours back from it.
     CReadArchHOp(const CParamTaskIO& task, int64_t lastHour, uint16_t hours);
     QString GetCaption() const override;
+    QString JournalDetail() const override;
 
     uint16_t GetRecordsRead() const { return m_recordsRead; }
     // After a failure or a cancel: the slots of the whole records that arrived before, and

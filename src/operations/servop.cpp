@@ -82,3 +82,25 @@ bool CServOp::CorrectClock(COperationFrame& frame, CDeviceIO_RZK& dev)
         return false;
     }
 }
+
+QString CServOp::JournalDetail() const
+{
+    switch (m_opCode) {
+    case OP_TIME_SYNC:
+        if (!m_clockWritten)
+            return QStringLiteral("часы не скорректированы: разница %1 с").arg(m_clockDiff);
+        // The device clock moves by the computer's lead over it.
+        return QStringLiteral("часы скорректированы на %1%2 с")
+            .arg(m_clockDiff < 0 ? QStringLiteral("−") : m_clockDiff > 0 ? QStringLiteral("+") : QString())
+            .arg(m_clockDiff < 0 ? -m_clockDiff : m_clockDiff);
+    case OP_TIME_SET:
+        return QStringLiteral("часы установлены: %1")
+            .arg(QDateTime::fromSecsSinceEpoch(m_timeWritten).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    case OP_MOVE_FLAP:
+        return QStringLiteral("клапан %1: %2%")
+            .arg(m_systemB ? QStringLiteral("B") : QStringLiteral("A"))
+            .arg(m_stroke > 0 ? QStringLiteral("+%1").arg(m_stroke) : QString::number(m_stroke));
+    default:
+        return {};
+    }
+}

@@ -21,6 +21,7 @@ public:
 
     CServOp(const CParamTaskIO& task, int opCode);
     QString GetCaption() const override;
+    QString JournalDetail() const override;
 
     int GetOpCode() const { return m_opCode; }
 

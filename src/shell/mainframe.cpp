@@ -10,6 +10,7 @@
 #include "documents/paramview.h"
 #include "shell/appidentity.h"
 #include "shell/appsettings.h"
+#include "shell/journalpane.h"
 #include "shell/mdidocumentmenu.h"
 #include "shell/objctrlview_frame.h"
 #include "shell/outputwnd.h"
@@ -284,6 +285,9 @@ void CMainFrame::CreatePanes()
     m_outputDock->setWidget(m_output);
     m_outputDock->setMinimumHeight(100);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+    // Every operation ends with its log line in the status bar's message pane for 10 s.
+    connect(m_output->Journal(), &CJournalPane::EntryAdded, this,
+            [this](const QString& line) { statusBar()->showMessage(line, 10000); });
     connect(m_output, &COutputWnd::HideRequested, this, [this] {
         m_outputDock->hide();
         UpdateCommandStates();

@@ -1,5 +1,7 @@
 #include "shell/outputwnd.h"
 
+#include "shell/journalpane.h"
+#include "shell/trafficpane.h"
 #include "widgets/guimessagesink.h"
 
 #include <QContextMenuEvent>
@@ -49,6 +51,10 @@ COutputWnd::COutputWnd(CGuiMessageSink& sink, QWidget* parent) : QWidget(parent)
     m_tabs->setDocumentMode(true);
     layout->addWidget(m_tabs);
 
+    m_journal = new CJournalPane(m_tabs);
+    m_tabs->addTab(m_journal, QStringLiteral("Журнал"));
+    m_traffic = new CTrafficPane(m_tabs);
+    m_tabs->addTab(m_traffic, QStringLiteral("Обмен"));
     const struct
     {
         const char* tab;
@@ -68,4 +74,8 @@ COutputWnd::COutputWnd(CGuiMessageSink& sink, QWidget* parent) : QWidget(parent)
     }
 }
 
-COutputList* COutputWnd::List(int index) const { return qobject_cast<COutputList*>(m_tabs->widget(index)); }
+COutputList* COutputWnd::List(int index) const
+{
+    constexpr int PLACEHOLDER_FIRST_TAB = 2;
+    return qobject_cast<COutputList*>(m_tabs->widget(PLACEHOLDER_FIRST_TAB + index));
+}

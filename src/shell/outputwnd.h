@@ -4,6 +4,8 @@
 #include <QWidget>
 
 class CGuiMessageSink;
+class CJournalPane;
+class CTrafficPane;
 class QMenu;
 class QTabWidget;
 
@@ -27,7 +29,8 @@ private:
     CGuiMessageSink& m_sink;
 };
 
-// The message pane "Выпуск": three tabs of fixed placeholder lines.
+// The message pane "Выпуск": the operation log ("Журнал"), the traffic monitor ("Обмен"), then
+// three tabs of fixed placeholder lines.
 class COutputWnd : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,9 @@ public:
     COutputWnd(CGuiMessageSink& sink, QWidget* parent = nullptr);
 
     QTabWidget* Tabs() const { return m_tabs; }
+    CJournalPane* Journal() const { return m_journal; }
+    CTrafficPane* Traffic() const { return m_traffic; }
+    // The placeholder lists, 0..2.
     COutputList* List(int index) const;
     // Menu texts of the lists' context menu, in order (separators left out).
     static QStringList ContextMenuTexts();
@@ -44,4 +50,6 @@ signals:
 
 private:
     QTabWidget* m_tabs = nullptr;
+    CJournalPane* m_journal = nullptr;
+    CTrafficPane* m_traffic = nullptr;
 };

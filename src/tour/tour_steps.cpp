@@ -11,5 +11,6 @@ std::vector<CTourStep> AllTourSteps()
     AddDocTourSteps(steps);
     AddPolishTourSteps(steps);
     AddStoredTourSteps(steps);
+    AddTrafficTourSteps(steps);
     return steps;
 }

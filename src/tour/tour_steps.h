@@ -11,3 +11,4 @@ void AddDocTourSteps(std::vector<CTourStep>& steps);
 void AddPolishTourSteps(std::vector<CTourStep>& steps);
 void AddNetScanTourSteps(std::vector<CTourStep>& steps);
 void AddStoredTourSteps(std::vector<CTourStep>& steps);
+void AddTrafficTourSteps(std::vector<CTourStep>& steps);

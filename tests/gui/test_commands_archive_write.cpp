@@ -8,6 +8,8 @@
 #include "dialogs/dlgexportparam.h"
 #include "documents/dksrzkviewbase.h"
 #include "documents/parampage.h"
+#include "shell/journalpane.h"
+#include "shell/outputwnd.h"
 #include "documents/paramview.h"
 #include "widgets/editreal.h"
 
@@ -160,6 +162,11 @@ TEST_F(DeviceWindowCommands, ExportIntoTheShippedTemplateReadsBackAndARefusedTem
     EXPECT_EQ(boxes[0].text, QStringLiteral("Ошибка открытия файла :\n\"%1\"").arg(out));
     const QJsonObject book = XlsxTest::ReadWorkbook(out);
     EXPECT_EQ(book.value(QStringLiteral("sheets")).toArray().first().toString(), QStringLiteral("Котельная 1"));
+    // The export ends with its log line naming the file.
+    const CJournalPane* journal = frame->OutputWnd()->Journal();
+    ASSERT_GT(journal->count(), 0);
+    EXPECT_TRUE(journal->item(journal->count() - 1)->text().contains(QStringLiteral("Экспорт архива  выполнено")));
+    EXPECT_TRUE(journal->item(journal->count() - 1)->text().endsWith(QStringLiteral("  файл ") + out));
 
     // A template without binding names is refused and leaves no file.
     boxes.clear();
@@ -189,4 +196,6 @@ TEST_F(DeviceWindowCommands, ExportIntoTheShippedTemplateReadsBackAndARefusedTem
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, QStringLiteral("В шаблоне не найдены имена привязки.\nЭкспорт данных осуществить нельзя."));
     EXPECT_FALSE(QFile::exists(refused));
+    EXPECT_TRUE(journal->item(journal->count() - 1)->text().contains(
+        QStringLiteral("Экспорт архива  В шаблоне не найдены имена привязки. Экспорт данных осуществить нельзя.")));
 }

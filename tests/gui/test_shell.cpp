@@ -410,12 +410,15 @@ TEST_F(ShellFixture, MessagePaneLinesMenuAndViewToggles)
     CMainFrame& main = MakeFrame();
     main.show();
     COutputWnd* output = main.OutputWnd();
-    ASSERT_EQ(output->Tabs()->count(), 3);
+    // The operation log and the traffic come first, the three placeholder tabs after them.
+    ASSERT_EQ(output->Tabs()->count(), 5);
+    EXPECT_EQ(output->Tabs()->tabText(0), QStringLiteral("Журнал"));
+    EXPECT_EQ(output->Tabs()->tabText(1), QStringLiteral("Обмен"));
     const char* const tabs[] = {"Сборка", "Отладка", "Найти"};
     const char* const first[] = {"Здесь отображается вывод сборки.", "Здесь отображается вывод отладки.",
                                  "Здесь отображается вывод поиска."};
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(output->Tabs()->tabText(i), QString::fromUtf8(tabs[i]));
+        EXPECT_EQ(output->Tabs()->tabText(i + 2), QString::fromUtf8(tabs[i]));
         COutputList* list = output->List(i);
         ASSERT_EQ(list->count(), 3);
         EXPECT_EQ(list->item(0)->text(), QString::fromUtf8(first[i]));

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "clitrace.h"
 
 #include "link/linkoptions.h"
 
@@ -34,6 +35,8 @@ void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString
         "\"dks-rzk-cli COMMAND --help\" tells more about a command.\n"
         "--no-early-end (before or after the command) ends every device answer only when the\n"
         "line falls silent, for a converter or device that needs that timing.\n"
+        "--trace prints every frame exchanged with a device, decoded, on stderr; --trace-file FILE\n"
+        "writes them to FILE instead. --verbose prints the log line of each operation on stderr.\n"
         "Exit codes: 0 success, 1 failure or a wrong command line (the reason on stderr),\n"
         "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault\n"
         "(\"ping\": a device did not answer)."));
@@ -74,6 +77,9 @@ int RunCli(const QStringList& arguments)
     CCliEnv env;
     env.progressOnTerminal = ::isatty(STDERR_FILENO) != 0;
     QStringList words;
+    bool trace = false;
+    bool verbose = false;
+    QString traceFile;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         const QString& a = arguments[i];
         if (a == QLatin1String("--db")) {
@@ -84,6 +90,16 @@ int RunCli(const QStringList& arguments)
             env.dbPath = a.mid(5);
         } else if (a == QLatin1String("--no-early-end")) {
             LinkOptions::SetAnswerEndsAtLength(false);
+        } else if (a == QLatin1String("--trace")) {
+            trace = true;
+        } else if (a == QLatin1String("--trace-file")) {
+            if (i + 1 >= arguments.size())
+                return Fail(QStringLiteral("option --trace-file needs a value"));
+            traceFile = arguments[++i];
+        } else if (a.startsWith(QLatin1String("--trace-file="))) {
+            traceFile = a.mid(13);
+        } else if (a == QLatin1String("--verbose")) {
+            verbose = true;
         } else {
             words << a;
         }
@@ -125,5 +141,10 @@ int RunCli(const QStringList& arguments)
     QString error;
     if (!args.Parse(rest, cmd->valueOptions, cmd->flagOptions, error))
         return Fail(error + QStringLiteral("; see \"%1 --help\"").arg(cmd->words));
+    CCliTrace listeners;
+    if ((trace || !traceFile.isEmpty()) && !listeners.StartTrace(traceFile))
+        return CLI_EXIT_FAILED;
+    if (verbose)
+        listeners.StartJournal();
     return cmd->run(env, args);
 }
