@@ -35,7 +35,8 @@ void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString
         "--no-early-end (before or after the command) ends every device answer only when the\n"
         "line falls silent, for a converter or device that needs that timing.\n"
         "Exit codes: 0 success, 1 failure or a wrong command line (the reason on stderr),\n"
-        "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault."));
+        "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault\n"
+        "(\"read all\": a device was not read completely)."));
 }
 
 void PrintCommandHelp(const SCliCommand& c)
