@@ -42,4 +42,7 @@ public:
     virtual void ReadFolders() = 0;
     // The program's per-user settings, for dialogs that keep their own values there.
     virtual std::unique_ptr<QSettings> OpenSettings() const = 0;
+    // The object, network or device selected in the object tree (the others 0); all 0 when
+    // nothing is selected.
+    virtual void GetSelectedScope(int& idObj, int& idNet, int& idDev) const { idObj = idNet = idDev = 0; }
 };

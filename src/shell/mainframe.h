@@ -99,6 +99,7 @@ public:
     // Takes the templates and output folders from the settings again (after the export changed them).
     void ReadFolders() override;
     std::unique_ptr<QSettings> OpenSettings() const override;
+    void GetSelectedScope(int& idObj, int& idNet, int& idDev) const override;
     double ValveStep() const { return m_valveStep; }
     void SetValveStep(double step) { m_valveStep = step; }
 

@@ -6,6 +6,7 @@ std::vector<CTourStep> AllTourSteps()
     AddShellTourSteps(steps);
     AddTreeTourSteps(steps);
     AddDialogTourSteps(steps);
+    AddReadAllTourSteps(steps);
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
     return steps;
