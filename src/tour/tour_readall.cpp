@@ -1,5 +1,6 @@
 // Pictures of "Считать всё": its progress window mid-run and its summary.
 #include "dialogs/dlgboxreport.h"
+#include "device/modeltable.h"
 #include "dialogs/dlgreadall.h"
 #include "operations/readallreport.h"
 #include "shell/mainframe.h"
@@ -48,9 +49,9 @@ void AddReadAllTourSteps(std::vector<CTourStep>& steps)
                              dlg.ShowProgress(true);
                              dlg.SetProgressRange(0, 6);
                              dlg.SetProgressPos(3);
-                             dlg.OnNetworkProgress(0, {QStringLiteral("RZK-04M-32 № 100202"),
+                             dlg.OnNetworkProgress(0, {GetDevTypeName(2) + QStringLiteral(" № 100202"),
                                                        QStringLiteral("Чтение часовых архивов"), 24, 0});
-                             dlg.OnNetworkProgress(1, {QStringLiteral("RZK-04P-03 № 100203"),
+                             dlg.OnNetworkProgress(1, {GetDevTypeName(1) + QStringLiteral(" № 100203"),
                                                        QStringLiteral("Чтение параметров прибора"), 48, 1});
                              dlg.OnNetworkFinished(2);
                              QCoreApplication::processEvents();
