@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <regex>
 #include <thread>
 #include <vector>
 
@@ -317,11 +317,11 @@ TEST(NetworkRunner, TwoNetworksOnOnePortNeverOverlap)
     std::mutex logMutex;
     std::vector<int> addresses;
     sim.SetLogSink([&](const std::string& line) {
-        static const std::regex request("^<- addr (\\d+) ");
-        std::smatch m;
-        if (std::regex_search(line, m, request)) {
+        // Requests are logged as "<- addr N fn ...".
+        const std::string prefix = "<- addr ";
+        if (line.rfind(prefix, 0) == 0) {
             std::lock_guard lock(logMutex);
-            addresses.push_back(std::stoi(m[1].str()));
+            addresses.push_back(std::atoi(line.c_str() + prefix.size()));
         }
     });
     std::string error;
