@@ -8,6 +8,7 @@
 #include "operations/readarchhop.h"
 #include "operations/readresults.h"
 #include "operations/statusreport.h"
+#include "operations/taskselection.h"
 #include "qstringprint.h"
 #include "simfixture.h"
 #include "waitfor.h"
@@ -252,4 +253,44 @@ TEST_F(ReadAllDb, CancelKeepsWhatWasRead)
     // Network B was never started.
     EXPECT_EQ(CountOf("t_rzk04_cur_val", devB1), 0);
     EXPECT_EQ(CountOf("t_rzk04_arch_h", devB1), 1);
+}
+
+// The part of the tree a command works on: everything, one object, one network, one device.
+TEST(TaskSelection, PicksTheWholeListAnObjectANetworkOrADevice)
+{
+    CArrayEx<_PARAM_IO_OBJ> all(2);
+    all[0].id_obj_ctrl = 1;
+    all[1].id_obj_ctrl = 2;
+    for (int n = 0; n < 3; ++n) {
+        _PARAM_IO_NET_DEVICE_GROUP group;
+        group.net.id_net_dev = 10 + n;
+        group.devices = {{1, 1, QStringLiteral("A"), 100 + 2 * n}, {2, 1, QStringLiteral("B"), 101 + 2 * n}};
+        all[n == 0 ? 0 : 1].networks.push_back(group);
+    }
+    struct Case
+    {
+        int idObj, idNet, idDev;
+        std::vector<int> devices;  // what is left, in order
+    };
+    const Case cases[] = {
+        {0, 0, 0, {100, 101, 102, 103, 104, 105}},
+        {2, 0, 0, {102, 103, 104, 105}},
+        {0, 11, 0, {102, 103}},
+        {0, 0, 105, {105}},
+        {1, 11, 0, {}},  // the network is not of that object
+        {9, 0, 0, {}},
+        {0, 0, 999, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int> left;
+        for (const _PARAM_IO_OBJ& obj : SelectObjTasks(all, c.idObj, c.idNet, c.idDev)) {
+            EXPECT_FALSE(obj.networks.empty());
+            for (const _PARAM_IO_NET_DEVICE_GROUP& group : obj.networks) {
+                EXPECT_FALSE(group.devices.empty());
+                for (const _PARAM_IO_DEVICE& dev : group.devices)
+                    left.push_back(dev.id_dev);
+            }
+        }
+        EXPECT_EQ(left, c.devices) << c.idObj << ' ' << c.idNet << ' ' << c.idDev;
+    }
 }
