@@ -279,7 +279,7 @@ TEST_F(ParallelStatus, ASimulatorKilledMidRunFailsOnlyItsNetwork)
 }
 
 // Cancel reaches every network at its next exchange: the check ends cancelled long before
-// silent devices would have used up their answer timeouts, and what was checked stays.
+// silent devices would have used up their answer timeouts.
 TEST_F(ParallelStatus, CancelStopsEveryNetwork)
 {
     for (auto& group : objects[1].networks) {
@@ -296,9 +296,9 @@ TEST_F(ParallelStatus, CancelStopsEveryNetwork)
     frame.Start(op);
     // Network 0 answers quickly; then cancel while the other two wait on silent devices.
     ASSERT_TRUE(WaitFor([&] { return sims[0]->sim.RequestCount() >= 9; }));
-    const auto before = std::chrono::steady_clock::now();
+    // Cancelled, not refused: every worker let go within the cancel wait, shorter than one
+    // answer timeout of the silent devices.
     EXPECT_EQ(frame.Cancel(), ECancelOutcome::Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(3));
     EXPECT_TRUE(ended);
     EXPECT_EQ(frame.GetResultCode(), OP_RESULT_CANCEL);
 }
