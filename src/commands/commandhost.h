@@ -44,4 +44,7 @@ public:
     virtual std::unique_ptr<QSettings> OpenSettings() const = 0;
     // The network selected in the tree, or the network of the selected device; 0 for none.
     virtual int SelectedNetworkId() const { return 0; }
+    // The object, network or device selected in the object tree (the others 0); all 0 when
+    // nothing is selected.
+    virtual void GetSelectedScope(int& idObj, int& idNet, int& idDev) const { idObj = idNet = idDev = 0; }
 };

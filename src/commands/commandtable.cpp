@@ -22,7 +22,7 @@ std::vector<CommandEntry> BuildTable()
         {ID_BUTTON_READ_PARAM, QStringLiteral("Считать параметры прибора"),
          QStringLiteral("Считать из прибора параметры настройки\nСчитать параметры прибора"), R::Always},
         {ID_BUTTON_READ_ALL, QStringLiteral("Считать всё"),
-         QStringLiteral("Считать из прибора текущие данные, часовой архив и параметры\nСчитать всё"), R::Never},
+         QStringLiteral("Считать из прибора текущие данные, часовой архив и параметры\nСчитать всё"), R::DbOpenHasDevices},
         {ID_BUTTON_SET_DIAP_RD, QStringLiteral("Установить даты чтения"),
          QStringLiteral("Установить период чтения часового архива\nУстановить даты чтения"), R::Never},
         {ID_BUTTON_WRITE_CUR, QStringLiteral("Записать"),

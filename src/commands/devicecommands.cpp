@@ -21,6 +21,7 @@ CDeviceCommands::CDeviceCommands(ICommandHost& host)
     host.BindCommand(ID_BUTTON_TIME_SYNC, [this] { OnTimeSync(); });
     host.BindCommand(ID_BUTTON_TIME_SYNC_FULL, [this] { OnTimeSyncFull(); });
     host.BindCommand(ID_BUTTON_CHECK_STAT_DEV, [this] { OnCheckStatDev(); });
+    host.BindCommand(ID_BUTTON_READ_ALL, [this] { OnReadAll(); });
     host.UpdateCommandStates();
 }
 

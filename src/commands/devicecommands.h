@@ -32,6 +32,7 @@ public:
     void OnTimeSyncFull();
     void OnCtrlFlap();
     void OnCheckStatDev();
+    void OnReadAll();
     void OnExport();
 
     // The valve step the next valve window starts with.

@@ -4,8 +4,11 @@
 #include "commands/commandhost.h"
 #include "dialogs/dlgcheckstatdev.h"
 #include "dialogs/dlgreportstatdev.h"
+#include "operations/networkrunner.h"
 #include "operations/opresult.h"
 #include "storage/prgsqlitedbdks.h"
+
+#include <QSettings>
 
 void CDeviceCommands::OnCheckStatDev()
 {
@@ -15,6 +18,7 @@ void CDeviceCommands::OnCheckStatDev()
     if (!m_host.Database().LoadObjTasks(m_objects))
         return;
     CDlgCheckStatDev check(m_objects, &m_host.MessageSink(), m_host.HostWindow());
+    check.SetParallel(ParallelNetworksSetting(*m_host.OpenSettings()));
     const int code = Exec(check);
     if (!ShowOpResult(check.GetLastErrorText(), &m_host.MessageSink(), code))
         return;

@@ -3,7 +3,11 @@
 #include "device/deviceio_rzk.h"
 #include "device/modeltable.h"
 #include "link/channelio.h"
+#include "operations/networkline.h"
+#include "operations/networkrunner.h"
 #include "operations/opresult.h"
+
+#include <optional>
 
 #include <QThread>
 
@@ -20,84 +24,98 @@ QString CCheckStatDevOp::GetCaption() const
 int CCheckStatDevOp::DoWork(COperationFrame& frame)
 {
     int count = 0;
-    for (const _PARAM_IO_OBJ& obj : m_objects)
-        for (const _PARAM_IO_NET_DEVICE_GROUP& group : obj.networks)
+    std::vector<const _PARAM_IO_NET_DEVICE_GROUP*> groups;
+    QStringList lines;
+    for (const _PARAM_IO_OBJ& obj : m_objects) {
+        for (const _PARAM_IO_NET_DEVICE_GROUP& group : obj.networks) {
             count += static_cast<int>(group.devices.size());
+            groups.push_back(&group);
+            lines.append(NetworkLineKey(group.net));
+        }
+    }
     frame.ShowProgress(true);
     frame.SetProgressRange(0, count);
     frame.SetProgressPos(0);
     frame.SetProgressStep(1);
-    for (const _PARAM_IO_OBJ& obj : m_objects) {
-        for (const _PARAM_IO_NET_DEVICE_GROUP& group : obj.networks) {
-            frame.PassGate();
-            if (!frame.IsRunning())
-                return OP_RESULT_CANCEL;
-            CheckNetwork(frame, group);
-        }
+
+    // Each network fills slots of its own; they are merged once every worker is done.
+    std::vector<std::optional<_RESULT_CHECK_STATUS_NET>> netResults(groups.size());
+    std::vector<CCheckStatDevMap> devResults(groups.size());
+    CNetworkRunner runner(frame);
+    runner.SetParallel(m_parallel);
+    runner.SetForwardTexts(true);
+    runner.SetObserver(m_observer);
+    runner.Run(lines, [&](CNetworkContext& ctx) {
+        const auto i = static_cast<size_t>(ctx.Index());
+        netResults[i].emplace();
+        CheckNetwork(ctx, *groups[i], *netResults[i], devResults[i]);
+    });
+    for (size_t i = 0; i < groups.size(); ++i) {
+        if (netResults[i])
+            m_netResults[groups[i]->net.id_net_dev] = *netResults[i];
+        m_devResults.insert(devResults[i].begin(), devResults[i].end());
     }
+    frame.PassGate();
     if (!frame.IsRunning())
         return OP_RESULT_CANCEL;
     QThread::msleep(m_endPauseMs);
     return OP_RESULT_OK;
 }
 
-void CCheckStatDevOp::CheckNetwork(COperationFrame& frame, const _PARAM_IO_NET_DEVICE_GROUP& group)
+void CCheckStatDevOp::CheckNetwork(CNetworkContext& ctx, const _PARAM_IO_NET_DEVICE_GROUP& group,
+                                   _RESULT_CHECK_STATUS_NET& netResult, CCheckStatDevMap& devResults) const
 {
-    _RESULT_CHECK_STATUS_NET netResult;
     CParamTaskIO task;
     task.AssignNetwork(group.net);
     std::unique_ptr<CChannelIOBase> conn;
     if (task.param)
-        conn = m_factory(task.param->type_connect, &frame, &frame.RunningFlag());
+        conn = m_factory(task.param->type_connect, &ctx, &ctx.RunningFlag());
     if (!conn) {
         netResult.error = UnknownChannelText();
-        m_netResults[group.net.id_net_dev] = netResult;
         return;
     }
     conn->SetParam(*task.param);
-    frame.SetLastErrorText(QString());
     netResult.opened = conn->Open() ? 1 : 0;
     if (netResult.opened) {
         QThread::msleep(200);
         for (const _PARAM_IO_DEVICE& dev : group.devices) {
-            frame.PassGate();
-            if (!frame.IsRunning())
+            ctx.PassGate();
+            if (!ctx.IsRunning())
                 break;
-            m_devResults[dev.id_dev] = CheckDevice(frame, task, conn.get(), dev);
-            frame.StepProgress();
+            devResults[dev.id_dev] = CheckDevice(ctx, task, conn.get(), dev);
+            ctx.StepOverall();
         }
         conn->Close(true);
     } else {
-        netResult.error = frame.GetLastErrorText();
+        netResult.error = ctx.GetLastErrorText();
         for (const _PARAM_IO_DEVICE& dev : group.devices) {
-            m_devResults[dev.id_dev] = {GetDevTypeName(dev.type_dev), dev.ser_num, 0, QString(), 0};
-            frame.StepProgress();
+            devResults[dev.id_dev] = {GetDevTypeName(dev.type_dev), dev.ser_num, 0, QString(), 0};
+            ctx.StepOverall();
         }
     }
-    m_netResults[group.net.id_net_dev] = netResult;
 }
 
-_RESULT_CHECK_STATUS_DEV CCheckStatDevOp::CheckDevice(COperationFrame& frame, CParamTaskIO& task,
-                                                      CChannelIOBase* conn, const _PARAM_IO_DEVICE& dev)
+_RESULT_CHECK_STATUS_DEV CCheckStatDevOp::CheckDevice(CNetworkContext& ctx, CParamTaskIO& task,
+                                                      CChannelIOBase* conn, const _PARAM_IO_DEVICE& dev) const
 {
     task.SetDevice(dev);
-    CDeviceIO_RZK io(&frame, task, conn, dev.type_dev);
+    CDeviceIO_RZK io(&ctx, task, conn, dev.type_dev);
     _RESULT_CHECK_STATUS_DEV result{GetDevTypeName(dev.type_dev), dev.ser_num, 0, QString(), 0};
     // A failing step that leaves no text of its own must not show the previous device's.
-    frame.SetLastErrorText(QString());
+    ctx.SetLastErrorText(QString());
     QString idStr;
     QString serNum;
     uint16_t state = 0;
-    bool ok = io.ReadIdStr(idStr) && CheckIdStr(&frame, dev.type_dev, idStr);
+    bool ok = io.ReadIdStr(idStr) && CheckIdStr(&ctx, dev.type_dev, idStr);
     if (ok)
         result.dev_text = idStr;
-    ok = ok && io.ReadSerNum(serNum) && CheckSerNum(&frame, dev.ser_num, serNum);
+    ok = ok && io.ReadSerNum(serNum) && CheckSerNum(&ctx, dev.ser_num, serNum);
     ok = ok && io.ReadStatDev(state);
     if (ok) {
         result.answered = 1;
         result.state = state;
     } else {
-        result.error = frame.GetLastErrorText();
+        result.error = ctx.GetLastErrorText();
     }
     return result;
 }

@@ -103,8 +103,11 @@ bool WithSystemRecord(int type, Visit visit)
 
 bool CRdWrParamOp::ReadGroup(CDeviceIO_RZK& dev, EParamGroup group)
 {
-    QByteArray& out = m_groups.groups[group];
-    const int type = GetTask().type_dev;
+    return ReadParamGroup(dev, GetTask().type_dev, group, m_groups.groups[group]);
+}
+
+bool ReadParamGroup(CDeviceIO_RZK& dev, int type, EParamGroup group, QByteArray& out)
+{
     const int system = group == PARAM_GROUP_SYS_B ? CDeviceIO_RZK::SYSTEM_B : CDeviceIO_RZK::SYSTEM_A;
     switch (group) {
     case PARAM_GROUP_SENS:

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+// Reads one settings group of a model into `out` (host order).
+bool ReadParamGroup(CDeviceIO_RZK& dev, int type_dev, EParamGroup group, QByteArray& out);
+
 // Reads every settings group of a device, or writes the marked groups and reads them back.
 class CRdWrParamOp : public CDeviceOperation
 {

@@ -6,6 +6,10 @@
 
 #include <cstdint>
 
+// Reads the current values block of a model into `record` in host order; true with an empty
+// record for an unknown model. A block of the wrong size fails without a text of its own.
+bool ReadCurValRecord(CDeviceIO_RZK& dev, int type_dev, QByteArray& record);
+
 // Reads the current values block of a device.
 class CReadCurValOp : public CDeviceOperation
 {

@@ -128,6 +128,13 @@ void CMainFrame::Initialize(const QString& dbOverride)
     ReadFolders();
 }
 
+void CMainFrame::GetSelectedScope(int& idObj, int& idNet, int& idDev) const
+{
+    idObj = idNet = idDev = 0;
+    if (const CObjCtrlView* tree = FindObjCtrlView(*this))
+        tree->GetSelectedScope(idObj, idNet, idDev);
+}
+
 std::unique_ptr<QSettings> CMainFrame::OpenSettings() const
 {
     return std::make_unique<QSettings>(QString::fromLatin1(kCompanyKey), QString::fromLatin1(kApplicationName));

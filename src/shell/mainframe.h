@@ -115,6 +115,7 @@ public:
     std::unique_ptr<QSettings> OpenSettings() const override;
     // The network selected in the tree pane (or the selected device's).
     int SelectedNetworkId() const override;
+    void GetSelectedScope(int& idObj, int& idNet, int& idDev) const override;
     double ValveStep() const { return m_valveStep; }
     void SetValveStep(double step) { m_valveStep = step; }
 

@@ -7,6 +7,7 @@ std::vector<CTourStep> AllTourSteps()
     AddTreeTourSteps(steps);
     AddDialogTourSteps(steps);
     AddNetScanTourSteps(steps);
+    AddReadAllTourSteps(steps);
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
     AddPolishTourSteps(steps);

@@ -6,6 +6,7 @@
 void AddShellTourSteps(std::vector<CTourStep>& steps);
 void AddTreeTourSteps(std::vector<CTourStep>& steps);
 void AddDialogTourSteps(std::vector<CTourStep>& steps);
+void AddReadAllTourSteps(std::vector<CTourStep>& steps);
 void AddParamTourSteps(std::vector<CTourStep>& steps);
 void AddDocTourSteps(std::vector<CTourStep>& steps);
 void AddPolishTourSteps(std::vector<CTourStep>& steps);

@@ -146,6 +146,19 @@ QTreeWidgetItem* CObjCtrlView::Selected() const
     return m_tree->currentItem();
 }
 
+void CObjCtrlView::GetSelectedScope(int& idObj, int& idNet, int& idDev) const
+{
+    idObj = idNet = idDev = 0;
+    const QTreeWidgetItem* item = Selected();
+    const int id = CTreeCtrlObjCtrl::GetItemId(item);
+    switch (CTreeCtrlObjCtrl::GetItemLevel(item)) {
+    case 0: idObj = id; break;
+    case 1: idNet = id; break;
+    case 2: idDev = id; break;
+    default: break;
+    }
+}
+
 int CObjCtrlView::GetDevCount() const
 {
     return m_tree->GetCount(2);

@@ -57,6 +57,9 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     QAction* Action(int id) const;
     int GetDevCount() const;
+    // What the selected item stands for: an object, a network or a device (its id, the
+    // others 0); all 0 with nothing selected.
+    void GetSelectedScope(int& idObj, int& idNet, int& idDev) const;
     // Builds one of the context menus (the caller owns it).
     QMenu* CreateContextMenu(int menuId, QWidget* parent) const;
     // Commands of the main window that work on the selected network; the network menu shows

@@ -275,7 +275,7 @@ TEST_F(ShellFixture, CommandEnablingFollowsDatabaseDocumentsAndDevices)
 {
     CMainFrame& main = MakeFrame();
     // Commands without behaviour are disabled in every state.
-    const int never[] = {ID_BUTTON_READ_ALL, ID_BUTTON_SET_DIAP_RD, ID_BUTTON_SET_NET_ADDR, ID_BUTTON_SET_PARAM_COM,
+    const int never[] = {ID_BUTTON_SET_DIAP_RD, ID_BUTTON_SET_NET_ADDR, ID_BUTTON_SET_PARAM_COM,
                          ID_BUTTON_SET_PARAM_COM_STD, ID_EDIT_FIND, ID_EDIT_REPEAT, ID_FILE_NEW, ID_FILE_OPEN};
     for (int id : never) {
         ASSERT_NE(main.Action(id), nullptr) << id;
@@ -287,17 +287,21 @@ TEST_F(ShellFixture, CommandEnablingFollowsDatabaseDocumentsAndDevices)
 
     // Bind the device commands the way their handlers will be bound.
     int runs = 0;
-    for (int id : {ID_BUTTON_READ_CUR, ID_BUTTON_TIME_SYNC, ID_BUTTON_CTRL_FLAP, ID_BUTTON_CHECK_STAT_DEV})
+    for (int id : {ID_BUTTON_READ_CUR, ID_BUTTON_TIME_SYNC, ID_BUTTON_CTRL_FLAP, ID_BUTTON_CHECK_STAT_DEV,
+                   ID_BUTTON_READ_ALL})
         main.BindCommand(id, [&runs] { ++runs; });
     auto enabled = [&](int id) { return main.Action(id)->isEnabled(); };
     EXPECT_FALSE(enabled(ID_BUTTON_READ_CUR));
     main.SetDeviceCount(2);
     EXPECT_FALSE(enabled(ID_BUTTON_CHECK_STAT_DEV)) << "no database";
+    EXPECT_FALSE(enabled(ID_BUTTON_READ_ALL)) << "no database";
 
     ASSERT_TRUE(main.OpenDatabase(PathIn("db.sqlite")));
     EXPECT_TRUE(enabled(ID_BUTTON_CHECK_STAT_DEV));
+    EXPECT_TRUE(enabled(ID_BUTTON_READ_ALL));
     main.SetDeviceCount(0);
     EXPECT_FALSE(enabled(ID_BUTTON_CHECK_STAT_DEV));
+    EXPECT_FALSE(enabled(ID_BUTTON_READ_ALL));
     EXPECT_FALSE(enabled(ID_BUTTON_READ_CUR)) << "no document";
     EXPECT_FALSE(enabled(ID_FILE_CLOSE));
 

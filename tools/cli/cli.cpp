@@ -39,7 +39,7 @@ void PrintUsage(const std::vector<SCliCommand>& all, void (*print)(const QString
         "writes them to FILE instead. --verbose prints the log line of each operation on stderr.\n"
         "Exit codes: 0 success, 1 failure or a wrong command line (the reason on stderr),\n"
         "2 cancelled (Ctrl+C), 3 \"status\" found a device that did not answer or reported a fault\n"
-        "(\"ping\": a device did not answer)."));
+        "(\"ping\": a device did not answer; \"read all\": a device was not read completely)."));
 }
 
 void PrintCommandHelp(const SCliCommand& c)

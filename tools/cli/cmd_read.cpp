@@ -185,5 +185,6 @@ std::vector<SCliCommand> ReadCommands()
          QStringLiteral("--json prints the document that \"write params --from\" takes: edit a field's \"value\"\n"
                         "and write it back; only the groups that changed are sent."),
          {}, {json}, RunReadParams},
+        ReadAllCommand(),
     };
 }

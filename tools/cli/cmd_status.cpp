@@ -79,6 +79,7 @@ int RunStatus(CCliEnv& env, const CCliArgs& args)
     if (!db->LoadObjTasks(objects))
         return Fail(QStringLiteral("the devices could not be read from the database"));
     CCheckStatDevOp op(objects);
+    op.SetParallel(!args.Has(QStringLiteral("sequential")));
     const int code = RunOperation(env, op);
     if (code != 1)
         return ExitCodeOf(code);
@@ -106,14 +107,16 @@ int RunStatus(CCliEnv& env, const CCliArgs& args)
 std::vector<SCliCommand> StatusCommands()
 {
     return {
-        {QStringLiteral("status"), QStringLiteral("[--json]"),
+        {QStringLiteral("status"), QStringLiteral("[--json] [--sequential]"),
          QStringLiteral("check every device of the database and print the report"),
          QStringLiteral(
              "One connection per network; each device is asked for its identity and its state word.\n"
+             "Networks on different lines (COM port, modem, TCP/IP address) are checked side by side;\n"
+             "--sequential checks one network at a time. The report is the same either way.\n"
              "--json prints the results by object, network and device instead of the report: whether\n"
              "the network could be opened, whether the device answered, its state word and its faults.\n"
              "Exit code 3 when the check ran and a device did not answer (its network unreachable\n"
              "included) or reported a fault; 0 when every device is in order."),
-         {}, {QStringLiteral("json")}, RunStatus},
+         {}, {QStringLiteral("json"), QStringLiteral("sequential")}, RunStatus},
     };
 }

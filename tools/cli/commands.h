@@ -35,6 +35,8 @@ std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
 std::vector<SCliCommand> UpdateCommands();
 std::vector<SCliCommand> ScanCommands();
+// "read all", listed with the other reads.
+SCliCommand ReadAllCommand();
 
 // The one positional argument as a record id ("device id", "network id" ...); on failure
 // the reason is on stderr.

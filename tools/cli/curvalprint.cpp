@@ -1,5 +1,6 @@
 #include "curvalprint.h"
 
+#include "device/clockdeviationtext.h"
 #include "device/modeltable.h"
 #include "device/valuetext.h"
 #include "device/valuetextwords.h"
@@ -204,20 +205,5 @@ SCurValView DescribeCurVal(int type_dev, const QByteArray& record)
 
 QString FormatClockDeviation(int64_t deviceTime, int64_t readTime)
 {
-    const int64_t d = deviceTime - readTime;
-    const auto a = static_cast<unsigned long long>(std::llabs(d));
-    if (a <= 1)
-        return {};
-    const unsigned long long days = a / 86400, hours = a / 3600 - 24 * days, minutes = a / 60 - 60 * (a / 3600),
-                             seconds = a % 60;
-    QString text;
-    if (days)
-        text = QString::asprintf("%lluд. %lluч. %lluм. %lluс.", days, hours, minutes, seconds);
-    else if (hours)
-        text = QString::asprintf("%lluч. %lluм. %lluс.", hours, minutes, seconds);
-    else if (minutes)
-        text = QString::asprintf("%lluм. %lluс.", minutes, seconds);
-    else
-        text = QString::asprintf("%lluс.", seconds);
-    return (d < 0 ? QStringLiteral(" -") : QStringLiteral(" +")) + text;
+    return ClockDeviationText(deviceTime - readTime);
 }
