@@ -20,6 +20,8 @@
 
 #include <QDateTime>
 
+#include <atomic>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -330,6 +332,67 @@ TEST(DeviceOps, RefusedCancelLetsTheOperationFinish)
     EXPECT_EQ(op.GetRecord().size(), 76);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, FormatBusyMessage(1));
+}
+
+// A step that does not look at the running flag (a long store, a call that cannot be
+// interrupted) and outlasts the cancel wait; its next exchange comes while the busy message
+// is up.
+class CSlowStepReadOp : public CReadCurValOp
+{
+public:
+    CSlowStepReadOp(const CParamTaskIO& task, std::atomic<bool>& inStep, std::atomic<bool>& stepDone)
+        : CReadCurValOp(task), m_inStep(inStep), m_stepDone(stepDone)
+    {
+    }
+
+protected:
+    bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override
+    {
+        m_inStep = true;
+        EXPECT_TRUE(WaitFor([&] { return m_stepDone.load(); }));
+        return CReadCurValOp::DoOwnSteps(frame, dev);
+    }
+
+private:
+    std::atomic<bool>& m_inStep;
+    std::atomic<bool>& m_stepDone;
+};
+
+TEST(DeviceOps, RefusedCancelHoldsTheNextExchangeUntilAnsweredAndTheReadCompletes)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    const CParamTaskIO task = s.Task(5, 5, Ser(5));
+    std::atomic<bool> inStep{false};
+    std::atomic<bool> stepDone{false};
+    CSlowStepReadOp op(task, inStep, stepDone);
+    CRecordingSink sink;
+    COperationFrame frame(&sink);
+    frame.SetCancelWait(std::chrono::milliseconds(200));
+    unsigned requestsWhileShown = 0;
+    bool heldWhileShown = false;
+    sink.onShow = [&] {
+        // The step ends now; the worker must wait at its next exchange for the user's answer.
+        const unsigned before = s.sim.RequestCount();
+        stepDone = true;
+        heldWhileShown = WaitFor([&] { return frame.GetGateWaiters() > 0; });
+        requestsWhileShown = s.sim.RequestCount() - before;
+    };
+    std::thread user([&] {
+        if (WaitFor([&] { return inStep.load(); }))
+            frame.RequestCancel();
+    });
+    const int code = frame.Exec(op);
+    user.join();
+    EXPECT_EQ(code, OP_RESULT_OK) << frame.GetLastErrorText().toStdString();
+    EXPECT_TRUE(heldWhileShown);
+    EXPECT_EQ(requestsWhileShown, 0u) << "nothing is sent before the user has answered";
+    EXPECT_EQ(op.GetRecord().size(), 76);
+    const auto simTime = s.sim.DeviceTime(5);
+    ASSERT_TRUE(simTime.has_value());
+    EXPECT_LE(std::llabs(op.GetDeviceTime() - static_cast<int64_t>(*simTime)), 2);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, FormatBusyMessage(0));
 }
 
 TEST(DeviceOps, StatusCheckOverTwoNetworksOneUnreachable)
