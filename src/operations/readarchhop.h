@@ -1,6 +1,9 @@
 #pragma once
 
 #include "operations/deviceoperation.h"
+#include "operations/readresults.h"
+
+#include <QString>
 
 #include <cstdint>
 
@@ -15,6 +18,17 @@ public:
 
     uint16_t GetRecordsRead() const { return m_recordsRead; }
 
+    // The worker itself makes the block of what it read and stores it in the database file,
+    // on a connection of its own, before the operation ends; the window only shows it.
+    void StoreInto(const QString& dbPath, int idDev);
+    // After a successful read with a store target: the block (or why there is none), and
+    // whether the database took it.
+    bool HasResult() const { return m_hasResult; }
+    const SArchReadResult& GetResult() const { return m_result; }
+    bool IsStored() const { return m_stored; }
+
+    int DoWork(COperationFrame& frame) override;
+
 protected:
     bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override;
 
@@ -22,6 +36,11 @@ private:
     int64_t m_lastHour;
     uint16_t m_hours;
     uint16_t m_recordsRead = 0;
+    QString m_dbPath;
+    int m_idDev = 0;
+    bool m_hasResult = false;
+    SArchReadResult m_result;
+    bool m_stored = false;
 };
 
 // Records per archive request on a connection of a kind: at most 4 over a modem, otherwise

@@ -17,12 +17,17 @@
 #include "device/rzkcurdata.h"
 #include "device/systemblock.h"
 #include "link/channelio.h"
+#include "operations/devicecommands.h"
+#include "storage/objtreestore.h"
+#include "storage/prgsqlitedbdks.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 
 #include <atomic>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -119,6 +124,61 @@ TEST(DeviceOps, ArchiveReadDeliversSlotsThatBecomeABlock)
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_MODEM), 4u);
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_TCPIP), 0u);
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_COM), 0u);
+}
+
+// The archive read decodes and stores what it read on its own worker, through a database
+// connection of its own; a database another program holds locked refuses the store, and the
+// block is handed on all the same.
+TEST(DeviceOps, ArchiveReadStoresItsBlockOnTheWorker)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("arch.sqlite"));
+    int idDev = 0;
+    {
+        CPrgSQLiteDBDKS db;
+        ASSERT_TRUE(db.OpenDB(path));
+        CObjTreeStore store(db);
+        _PARAM_NET_DEV net;
+        net.name = QStringLiteral("Сеть");
+        net.type_connect = CONNECT_TCPIP;
+        idDev = store.AddDev(store.AddNet(store.AddObj(QStringLiteral("Объект"), QString()), net), Ser(2), 2, 2);
+        ASSERT_GT(idDev, 0);
+    }
+    const auto storedHours = [&] {
+        CPrgSQLiteDBDKS db;
+        return db.OpenDB(path) ? GetStoredArchLast(db, 2, idDev) : std::nullopt;
+    };
+    const struct
+    {
+        const char* what;
+        bool lockedByAnother;
+        bool stored;
+    } cases[] = {
+        {"held by another program", true, false},
+        {"free", false, true},
+    };
+    for (const auto& c : cases) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        if (c.lockedByAnother) {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const CParamTaskIO task = s.Task(2, 2, Ser(2));
+        CReadArchHOp op(task, QDateTime::currentSecsSinceEpoch() - 3600, 10);
+        op.StoreInto(path, idDev);
+        COperationFrame frame;
+        EXPECT_EQ(frame.Exec(op), OP_RESULT_OK) << c.what << " " << frame.GetLastErrorText().toStdString();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_TRUE(op.HasResult()) << c.what;
+        EXPECT_EQ(op.GetResult().outcome, EArchReadOutcome::Block) << c.what;
+        EXPECT_EQ(op.GetResult().block.GetCount(), 10u) << c.what;
+        EXPECT_EQ(op.IsStored(), c.stored) << c.what;
+        EXPECT_EQ(storedHours().has_value(), c.stored) << c.what;
+    }
 }
 
 TEST(DeviceOps, ParameterReadGroupsBySize)
