@@ -12,3 +12,9 @@ CChildFrame::CChildFrame(CDKSRZKDocBase* doc, CDKSRZKViewBase* view, QWidget* pa
     setWindowTitle(doc->GetDevName());
     setWindowIcon(QIcon());
 }
+
+CChildFrame::~CChildFrame()
+{
+    // The view (the frame's widget, while it is set) before the document it points to.
+    delete widget();
+}
