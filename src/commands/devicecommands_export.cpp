@@ -11,8 +11,11 @@
 #include "export/exportparam.h"
 #include "storage/messagesink.h"
 
+#include "device/rzkdataitem.h"
+
 #include <QDate>
 #include <QDesktopServices>
+#include <QPointer>
 #include <QSettings>
 #include <QUrl>
 
@@ -29,7 +32,7 @@ void CDeviceCommands::OnCtrlFlap()
 
 void CDeviceCommands::OnExport()
 {
-    CDKSRZKDocBase* doc = m_host.ActiveDocument();
+    const QPointer<CDKSRZKDocBase> doc = m_host.ActiveDocument();
     const CDKSRZKViewBase* view = m_host.ActiveView();
     if (!doc || !view || !view->CanExport())
         return;
@@ -38,16 +41,20 @@ void CDeviceCommands::OnExport()
     const QString proposed = ProposeExportFileName(m_host.OutputFolder(), doc->GetDevName(), QDate::currentDate());
     CDlgExportParam dlg(settings, doc->GetTypeDev(), doc->IsArchPresent(), ExportTemplatesFolder(m_host.TemplatesFolder()),
                         proposed, m_host.HostWindow());
-    if (Exec(dlg) != QDialog::Accepted || !dlg.GetRequest())
+    if (Exec(dlg) != QDialog::Accepted || !dlg.GetRequest() || !doc)
         return;
     settings.sync();
     m_host.ReadFolders();
     const SExportRequest request = *dlg.GetRequest();
 
+    // The worker reads its own copy of the archive: nothing the window does meanwhile
+    // reaches it.
+    CRZKDataItemArchBlock block;
+    block.Copy(doc->GetArchH());
     SExportSource src;
     src.deviceName = doc->GetDevName();
     src.type_dev = doc->GetTypeDev();
-    src.block = &doc->GetArchH();
+    src.block = &block;
     CDlgExportProgress progress(m_host.HostWindow());
     const SExportFileResult result = progress.Run(request.templatePath, request.outputPath, src, m_host.HostWindow());
     if (!result.errorText.isEmpty())
