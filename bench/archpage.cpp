@@ -1,5 +1,6 @@
 // The archive page of a model-4 device: a refresh from a full archive of 1920 hours (table of
-// 20 columns and chart of 9 lines, one replot), target ≤ 300 ms.
+// 20 columns and chart of 9 lines, one replot), target ≤ 300 ms; and the longest stall of the
+// window's thread while a read of that archive lands in the page, target ≤ 100 ms.
 #include "device/modeltable.h"
 #include "device/rzkdataitem.h"
 #include "device/wireconv.h"
@@ -9,9 +10,11 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -67,6 +70,34 @@ struct SPage
         doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
         QCoreApplication::processEvents();
     }
+
+    // The longest time (ms) the window's thread stays away from its event loop while a
+    // freshly read block lands: what the read command does there once its worker has
+    // decoded and stored the block (the block goes into the document, the page refreshes and
+    // paints). A timer of zero interval ticks whenever the loop runs; the widest gap between
+    // two ticks is the stall.
+    double LandingStall(const CRZKDataItemArchBlock& block)
+    {
+        double worst = 0;
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(0);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            worst = std::max(worst, double(sinceTick.nsecsElapsed()) / 1e6);
+            sinceTick.restart();
+        });
+        QTimer::singleShot(20, [&] {
+            doc->SetArchH(block);
+            doc->UpdateAllViews(CDKSRZKDocBase::HINT_ARCH_H);
+        });
+        sinceTick.start();
+        ticker.start();
+        QElapsedTimer spin;
+        spin.start();
+        while (spin.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return worst;
+    }
 };
 
 void BM_RefreshFullArchiveModel4(benchmark::State& state)
@@ -95,6 +126,15 @@ int main(int argc, char** argv)
     const double ms = double(timer.nsecsElapsed()) / 1e6 / kRounds;
     std::printf("archive page refresh, 1920 records of model 4: %.1f ms (target 300 ms, %.2f of it)\n", ms,
                 ms / 300.0);
+
+    CRZKDataItemArchBlock block;
+    if (BuildArchBlock(5, FullArchive(), kHours, block) != ARCH_BLOCK_OK)
+        std::abort();
+    double stall = 0;
+    for (int i = 0; i < 5; ++i)
+        stall = std::max(stall, p.LandingStall(block));
+    std::printf("window stall while a read of 1920 records lands, worst of 5: %.1f ms (target 100 ms, %.2f of it)\n",
+                stall, stall / 100.0);
     ::benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/dksrzkapp.h"
 
 #include "link/linkoptions.h"
+#include "operations/runningwork.h"
 #include "shell/appidentity.h"
 #include "shell/appsettings.h"
 #include "shell/mainframe.h"
@@ -114,7 +115,8 @@ bool CDKSRZKApp::InitInstance(const CAppOptions& options)
                          applicationFilePath(), [frame = QPointer<CMainFrame>(m_mainFrame.get())] {
                              if (frame)
                                  frame->close();
-                         });
+                         },
+                         [] { return CRunningWork::Count() == 0; });
     }
     return true;
 }

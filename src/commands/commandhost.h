@@ -32,6 +32,8 @@ public:
 
     virtual CPrgSQLiteDBDKS& Database() = 0;
     virtual bool IsDbOpen() const = 0;
+    // The file of the open database, for workers that open a connection of their own.
+    virtual QString DbPath() const = 0;
 
     virtual CGuiMessageSink& MessageSink() = 0;
     virtual CDialogRunner& DialogRunner() = 0;

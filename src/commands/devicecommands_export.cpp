@@ -3,6 +3,7 @@
 
 #include "commands/commandhost.h"
 #include "commands/exporttemplates.h"
+#include "device/rzkdataitem.h"
 #include "dialogs/dlgctrlflap.h"
 #include "dialogs/dlgexportparam.h"
 #include "dialogs/dlgexportprogress.h"
@@ -17,6 +18,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSettings>
 
 void CDeviceCommands::OnCtrlFlap()
@@ -32,7 +34,7 @@ void CDeviceCommands::OnCtrlFlap()
 
 void CDeviceCommands::OnExport()
 {
-    CDKSRZKDocBase* doc = m_host.ActiveDocument();
+    const QPointer<CDKSRZKDocBase> doc = m_host.ActiveDocument();
     const CDKSRZKViewBase* view = m_host.ActiveView();
     if (!doc || !view || !view->CanExport())
         return;
@@ -46,7 +48,7 @@ void CDeviceCommands::OnExport()
     const CRZKDataItemArchBlock shown = page->Shown().block;
     CDlgExportParam dlg(settings, doc->GetTypeDev(), shown.GetCount() > 0, ExportTemplatesFolder(m_host.TemplatesFolder()),
                         proposed, m_host.HostWindow());
-    if (Exec(dlg) != QDialog::Accepted || !dlg.GetRequest())
+    if (Exec(dlg) != QDialog::Accepted || !dlg.GetRequest() || !doc)
         return;
     settings.sync();
     m_host.ReadFolders();

@@ -14,6 +14,7 @@
 #include "storage/messagesink.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 namespace {
 
@@ -40,12 +41,13 @@ void CDeviceCommands::OnReadActivePage()
 
 void CDeviceCommands::OnReadCurVal()
 {
-    CDKSRZKDocBase* doc = BuildTask();
+    // The window may go while the operation runs; the command then ends.
+    const QPointer<CDKSRZKDocBase> doc = BuildTask();
     if (!doc)
         return;
     CDlgReadCurVal dlg(m_task, &m_host.MessageSink(), m_host.HostWindow());
     const int code = Exec(dlg);
-    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code))
+    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code) || !doc)
         return;
 
     const int typeDev = doc->GetTypeDev();
@@ -65,7 +67,8 @@ void CDeviceCommands::OnReadArchH()
     CDKSRZKViewBase* view = m_host.ActiveView();
     if (!view)
         return;
-    CDKSRZKDocBase* doc = BuildTask();
+    // The window may go while the operation runs; the command then ends.
+    const QPointer<CDKSRZKDocBase> doc = BuildTask();
     if (!doc)
         return;
     QDateTime start;
@@ -75,20 +78,25 @@ void CDeviceCommands::OnReadArchH()
         return;
     const int64_t lastHour = start.toSecsSinceEpoch();  // the "по" hour: the newest to read
     CDlgReadArchH dlg(m_task, lastHour, uint16_t(hours), &m_host.MessageSink(), m_host.HostWindow());
+    // Decoding and storing a long archive would stall the window: the worker does both.
+    dlg.StoreInto(m_host.DbPath(), doc->GetIdDev());
     const int code = Exec(dlg);
     if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code)) {
-        KeepPartialArchive(doc, dlg.GetKeptData(), dlg.GetKeptCount(), dlg.GetHoursWanted());
+        if (doc)
+            KeepPartialArchive(doc, dlg.GetKeptData(), dlg.GetKeptCount(), dlg.GetHoursWanted());
         return;
     }
+    if (!dlg.HasResult() || !doc)
+        return;
 
-    const SArchReadResult result = BuildArchReadResult(doc->GetTypeDev(), dlg.GetReceivedData(), dlg.GetRecordsRead());
+    const SArchReadResult& result = dlg.GetResult();
     if (result.outcome == EArchReadOutcome::Failed) {
         m_host.MessageSink().ShowError(result.errorText, QStringLiteral("Ошибка"));
         return;
     }
     if (result.outcome != EArchReadOutcome::Block)
         return;
-    if (!StoreArchBlock(m_host.Database(), doc->GetIdDev(), result.block))
+    if (!dlg.IsStored())
         TellNotStored();
     ShowArchBlock(doc, result.block);
     ShowPage(m_host.ActiveView(), 1);
@@ -124,12 +132,13 @@ void CDeviceCommands::KeepPartialArchive(CDKSRZKDocBase* doc, const QByteArray& 
 
 void CDeviceCommands::OnReadParam()
 {
-    CDKSRZKDocBase* doc = BuildTask();
+    // The window may go while the operation runs; the command then ends.
+    const QPointer<CDKSRZKDocBase> doc = BuildTask();
     if (!doc)
         return;
     CDlgRdWrParam dlg(m_task, SParamGroupSet{}, &m_host.MessageSink(), m_host.HostWindow());
     const int code = Exec(dlg);
-    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code))
+    if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code) || !doc)
         return;
     if (!StoreParamSet(m_host.Database(), doc->GetIdDev(), dlg.GetGroups(), dlg.GetReadTime()))
         TellNotStored();

@@ -46,6 +46,8 @@ int CDeviceIO_RZK::Transact(const ModBus::CMBFrameBase* request,
 
     const int attempts = static_cast<int>(m_task.cnt_rep) + 1;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (m_ctx)
+            m_ctx->PassGate();
         if (!IsRunning())
             return 0;
         // Whatever came after the end of an earlier answer is no part of this one.

@@ -11,19 +11,17 @@ class CDlgCheckStatDev : public CDlgDoCurOpGroup
     Q_OBJECT
 public:
     CDlgCheckStatDev(const CArrayEx<_PARAM_IO_OBJ>& objects, IMessageSink* sink, QWidget* parent = nullptr)
-        : CDlgDoCurOpGroup(objects, sink, parent), m_op(objects)
+        : CDlgDoCurOpGroup(objects, std::make_unique<CCheckStatDevOp>(objects), sink, parent)
     {
     }
 
-    const CCheckStatNetMap& GetNetResults() const { return m_op.GetNetResults(); }
-    const CCheckStatDevMap& GetDevResults() const { return m_op.GetDevResults(); }
+    const CCheckStatNetMap& GetNetResults() const { return Op().GetNetResults(); }
+    const CCheckStatDevMap& GetDevResults() const { return Op().GetDevResults(); }
     // Tests shorten the pause before the end.
-    void SetEndPause(unsigned ms) { m_op.SetEndPause(ms); }
-    void SetParallel(bool parallel) { m_op.SetParallel(parallel); }
-
-protected:
-    COperation& Operation() override { return m_op; }
+    void SetEndPause(unsigned ms) { Op().SetEndPause(ms); }
+    void SetParallel(bool parallel) { Op().SetParallel(parallel); }
 
 private:
-    CCheckStatDevOp m_op;
+    CCheckStatDevOp& Op() { return static_cast<CCheckStatDevOp&>(Operation()); }
+    const CCheckStatDevOp& Op() const { return static_cast<const CCheckStatDevOp&>(Operation()); }
 };

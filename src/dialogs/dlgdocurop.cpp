@@ -1,28 +1,23 @@
 #include "dialogs/dlgdocurop.h"
 
-#include "operations/deviceoperation.h"
-
-CDlgDoCurOp::CDlgDoCurOp(const CParamTaskIO& task, IMessageSink* sink, QWidget* parent)
-    : CDlgDoCurPrg(sink, parent), m_task(task)
+CDlgDoCurOp::CDlgDoCurOp(const CParamTaskIO& task, std::unique_ptr<CDeviceOperation> op, IMessageSink* sink,
+                         QWidget* parent)
+    : CDlgDoCurPrg(std::move(op), sink, parent), m_task(task)
 {
 }
 
 QString CDlgDoCurOp::GetIdStr()
 {
-    return DeviceOperation().GetIdStr();
+    return static_cast<CDeviceOperation&>(Operation()).GetIdStr();
 }
 
 QString CDlgDoCurOp::GetSerNum()
 {
-    return DeviceOperation().GetSerNum();
+    return static_cast<CDeviceOperation&>(Operation()).GetSerNum();
 }
 
-COperation& CDlgDoCurOp::Operation()
-{
-    return DeviceOperation();
-}
-
-CDlgDoCurOpGroup::CDlgDoCurOpGroup(const CArrayEx<_PARAM_IO_OBJ>& objects, IMessageSink* sink, QWidget* parent)
-    : CDlgDoCurPrg(sink, parent), m_objects(objects)
+CDlgDoCurOpGroup::CDlgDoCurOpGroup(const CArrayEx<_PARAM_IO_OBJ>& objects, std::unique_ptr<COperation> op,
+                                   IMessageSink* sink, QWidget* parent)
+    : CDlgDoCurPrg(std::move(op), sink, parent), m_objects(objects)
 {
 }

@@ -2,8 +2,7 @@
 
 #include "device/paramtaskio.h"
 #include "dialogs/dlgdocurprg.h"
-
-class CDeviceOperation;
+#include "operations/deviceoperation.h"
 
 // The progress window of an operation on one device (the caller's task record, which must
 // outlive the window). Its caption is the operation's.
@@ -11,16 +10,13 @@ class CDlgDoCurOp : public CDlgDoCurPrg
 {
     Q_OBJECT
 public:
-    CDlgDoCurOp(const CParamTaskIO& task, IMessageSink* sink, QWidget* parent = nullptr);
+    CDlgDoCurOp(const CParamTaskIO& task, std::unique_ptr<CDeviceOperation> op, IMessageSink* sink,
+                QWidget* parent = nullptr);
 
     const CParamTaskIO& GetTask() const { return m_task; }
     // What the identity checks read.
     QString GetIdStr();
     QString GetSerNum();
-
-protected:
-    virtual CDeviceOperation& DeviceOperation() = 0;
-    COperation& Operation() override;
 
 private:
     const CParamTaskIO& m_task;
@@ -31,7 +27,8 @@ class CDlgDoCurOpGroup : public CDlgDoCurPrg
 {
     Q_OBJECT
 public:
-    CDlgDoCurOpGroup(const CArrayEx<_PARAM_IO_OBJ>& objects, IMessageSink* sink, QWidget* parent = nullptr);
+    CDlgDoCurOpGroup(const CArrayEx<_PARAM_IO_OBJ>& objects, std::unique_ptr<COperation> op, IMessageSink* sink,
+                     QWidget* parent = nullptr);
 
     const CArrayEx<_PARAM_IO_OBJ>& GetObjects() const { return m_objects; }
 

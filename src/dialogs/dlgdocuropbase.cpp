@@ -68,8 +68,8 @@ private:
     CDlgDoCurOpBase* m_dlg;
 };
 
-CDlgDoCurOpBase::CDlgDoCurOpBase(IMessageSink* sink, QWidget* parent)
-    : QDialog(parent), m_sink(sink), m_frame(std::make_unique<CDlgOpFrame>(sink, this))
+CDlgDoCurOpBase::CDlgDoCurOpBase(std::unique_ptr<COperation> op, IMessageSink* sink, QWidget* parent)
+    : QDialog(parent), m_sink(sink), m_op(std::move(op)), m_frame(std::make_unique<CDlgOpFrame>(sink, this))
 {
     setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -78,10 +78,9 @@ CDlgDoCurOpBase::CDlgDoCurOpBase(IMessageSink* sink, QWidget* parent)
 
 CDlgDoCurOpBase::~CDlgDoCurOpBase()
 {
-    // A window torn down while its worker runs: let the worker stop at its next step; the
-    // frame waits for its thread.
-    if (m_frame->IsStarted() && !m_frame->IsEnded())
-        m_frame->RunningFlag() = 0;
+    // A window torn down while its worker runs: the worker stops at its next step and is
+    // joined here, while the operation it works on still exists.
+    m_frame->Stop();
     m_frame.reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "operations/runningwork.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -34,11 +36,14 @@ struct SOpDlgControlIds
 // seen. "Прервать", Escape and closing the window all come to the frame's Cancel: ignored
 // while the busy flag is set, waiting up to 10 s for the worker, otherwise the busy message
 // and the operation goes on.
+//
+// The window owns the operation its worker runs, so the worker is stopped and joined before
+// anything it reads is destroyed; while the window lives the program does not close.
 class CDlgDoCurOpBase : public QDialog
 {
     Q_OBJECT
 public:
-    explicit CDlgDoCurOpBase(IMessageSink* sink, QWidget* parent = nullptr);
+    CDlgDoCurOpBase(std::unique_ptr<COperation> op, IMessageSink* sink, QWidget* parent = nullptr);
     ~CDlgDoCurOpBase() override;
 
     // The worker side of the window (the operation context).
@@ -85,7 +90,8 @@ public:
 protected:
     virtual void InitControlIds(SOpDlgControlIds& ids) = 0;
     // The operation the worker runs.
-    virtual COperation& Operation() = 0;
+    COperation& Operation() { return *m_op; }
+    const COperation& Operation() const { return *m_op; }
     // Called once before the window is first shown: controls, animation, the operation's caption.
     virtual void OnInitDialog();
     virtual void StartWorker();
@@ -101,6 +107,9 @@ private:
     void OnOperationEnded(int code);
 
     IMessageSink* m_sink;
+    CRunningWork m_work;
+    // Declared before the frame: the frame (and its worker) ends first.
+    std::unique_ptr<COperation> m_op;
     std::unique_ptr<COperationFrame> m_frame;
     SOpDlgControlIds m_ids;
     COpAnimation* m_firstAnim = nullptr;

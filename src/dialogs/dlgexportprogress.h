@@ -1,6 +1,7 @@
 #pragma once
 
 #include "export/exportarchive.h"
+#include "operations/runningwork.h"
 
 #include <QDialog>
 #include <QElapsedTimer>
@@ -46,6 +47,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    CRunningWork m_work;
     std::unique_ptr<CExportProgressContext> m_ctx;
     QLabel* m_prompt = nullptr;
     QProgressBar* m_bar = nullptr;

@@ -10,17 +10,15 @@ class CDlgRdWrParam : public CDlgDoCurOp
     Q_OBJECT
 public:
     CDlgRdWrParam(const CParamTaskIO& task, const SParamGroupSet& toWrite, IMessageSink* sink, QWidget* parent = nullptr)
-        : CDlgDoCurOp(task, sink, parent), m_op(task, toWrite)
+        : CDlgDoCurOp(task, std::make_unique<CRdWrParamOp>(task, toWrite), sink, parent)
     {
     }
 
-    bool IsReadMode() const { return m_op.IsReadMode(); }
-    int64_t GetReadTime() const { return m_op.GetReadTime(); }
-    const SParamGroupSet& GetGroups() const { return m_op.GetGroups(); }
-
-protected:
-    CDeviceOperation& DeviceOperation() override { return m_op; }
+    bool IsReadMode() const { return Op().IsReadMode(); }
+    int64_t GetReadTime() const { return Op().GetReadTime(); }
+    const SParamGroupSet& GetGroups() const { return Op().GetGroups(); }
 
 private:
-    CRdWrParamOp m_op;
+    CRdWrParamOp& Op() { return static_cast<CRdWrParamOp&>(Operation()); }
+    const CRdWrParamOp& Op() const { return static_cast<const CRdWrParamOp&>(Operation()); }
 };

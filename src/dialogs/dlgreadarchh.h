@@ -11,20 +11,23 @@ class CDlgReadArchH : public CDlgDoCurOp
 public:
     CDlgReadArchH(const CParamTaskIO& task, int64_t lastHour, uint16_t hours, IMessageSink* sink,
                   QWidget* parent = nullptr)
-        : CDlgDoCurOp(task, sink, parent), m_op(task, lastHour, hours)
+        : CDlgDoCurOp(task, std::make_unique<CReadArchHOp>(task, lastHour, hours), sink, parent)
     {
     }
 
-    uint16_t GetRecordsRead() const { return m_op.GetRecordsRead(); }
+    uint16_t GetRecordsRead() const { return Op().GetRecordsRead(); }
     const QByteArray& GetReceivedData() { return Frame().ReceivedData(); }
     // Whole records that arrived before a failure or a cancel (see CReadArchHOp).
-    const QByteArray& GetKeptData() const { return m_op.GetKeptData(); }
-    unsigned GetKeptCount() const { return m_op.GetKeptCount(); }
-    uint16_t GetHoursWanted() const { return m_op.GetHoursWanted(); }
-
-protected:
-    CDeviceOperation& DeviceOperation() override { return m_op; }
+    const QByteArray& GetKeptData() const { return Op().GetKeptData(); }
+    unsigned GetKeptCount() const { return Op().GetKeptCount(); }
+    uint16_t GetHoursWanted() const { return Op().GetHoursWanted(); }
+    // The worker makes the block and stores it itself (see CReadArchHOp).
+    void StoreInto(const QString& dbPath, int idDev) { Op().StoreInto(dbPath, idDev); }
+    bool HasResult() const { return Op().HasResult(); }
+    const SArchReadResult& GetResult() const { return Op().GetResult(); }
+    bool IsStored() const { return Op().IsStored(); }
 
 private:
-    CReadArchHOp m_op;
+    CReadArchHOp& Op() { return static_cast<CReadArchHOp&>(Operation()); }
+    const CReadArchHOp& Op() const { return static_cast<const CReadArchHOp&>(Operation()); }
 };

@@ -9,18 +9,16 @@ class CDlgReadCurVal : public CDlgDoCurOp
     Q_OBJECT
 public:
     CDlgReadCurVal(const CParamTaskIO& task, IMessageSink* sink, QWidget* parent = nullptr)
-        : CDlgDoCurOp(task, sink, parent), m_op(task)
+        : CDlgDoCurOp(task, std::make_unique<CReadCurValOp>(task), sink, parent)
     {
     }
 
-    int64_t GetReadTime() const { return m_op.GetReadTime(); }
-    int64_t GetDeviceTime() const { return m_op.GetDeviceTime(); }
+    int64_t GetReadTime() const { return Op().GetReadTime(); }
+    int64_t GetDeviceTime() const { return Op().GetDeviceTime(); }
     // The record in host order (32, 64 or 76 bytes by model).
-    const QByteArray& GetRecord() const { return m_op.GetRecord(); }
-
-protected:
-    CDeviceOperation& DeviceOperation() override { return m_op; }
+    const QByteArray& GetRecord() const { return Op().GetRecord(); }
 
 private:
-    CReadCurValOp m_op;
+    CReadCurValOp& Op() { return static_cast<CReadCurValOp&>(Operation()); }
+    const CReadCurValOp& Op() const { return static_cast<const CReadCurValOp&>(Operation()); }
 };

@@ -10,19 +10,17 @@ class CDlgServOp : public CDlgDoCurOp
     Q_OBJECT
 public:
     CDlgServOp(const CParamTaskIO& task, int opCode, IMessageSink* sink, QWidget* parent = nullptr)
-        : CDlgDoCurOp(task, sink, parent), m_op(task, opCode)
+        : CDlgDoCurOp(task, std::make_unique<CServOp>(task, opCode), sink, parent)
     {
     }
 
-    void SetTimeToSet(int64_t time, bool ownTime) { m_op.SetTimeToSet(time, ownTime); }
-    void SetFlapMove(double stroke, bool systemB) { m_op.SetFlapMove(stroke, systemB); }
-    void SetComputerClock(std::function<int64_t()> clock) { m_op.SetComputerClock(std::move(clock)); }
-    int GetOpCode() const { return m_op.GetOpCode(); }
-    const CServOp& GetServOp() const { return m_op; }
-
-protected:
-    CDeviceOperation& DeviceOperation() override { return m_op; }
+    void SetTimeToSet(int64_t time, bool ownTime) { Op().SetTimeToSet(time, ownTime); }
+    void SetFlapMove(double stroke, bool systemB) { Op().SetFlapMove(stroke, systemB); }
+    void SetComputerClock(std::function<int64_t()> clock) { Op().SetComputerClock(std::move(clock)); }
+    int GetOpCode() const { return Op().GetOpCode(); }
+    const CServOp& GetServOp() const { return Op(); }
 
 private:
-    CServOp m_op;
+    CServOp& Op() { return static_cast<CServOp&>(Operation()); }
+    const CServOp& Op() const { return static_cast<const CServOp&>(Operation()); }
 };

@@ -15,6 +15,12 @@ CChildFrame::CChildFrame(CDKSRZKDocBase* doc, CDKSRZKViewBase* view, QWidget* pa
     setWindowIcon(QIcon());
 }
 
+CChildFrame::~CChildFrame()
+{
+    // The view (the frame's widget, while it is set) before the document it points to.
+    delete widget();
+}
+
 void CChildFrame::CloseUnasked()
 {
     m_unasked = true;

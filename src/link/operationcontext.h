@@ -62,6 +62,9 @@ public:
     // Nonzero while Cancel must be ignored (modem dialling and hang-up).
     std::atomic<int>& BusyFlag() { return m_busy; }
     bool IsRunning() const { return m_running.load() != 0; }
+    // Worker side, before each exchange with a device: a front end may hold the worker here
+    // while it asks the user something. True when it was held.
+    virtual bool PassGate() { return false; }
 
 protected:
     virtual void OnOperationText(const QString& /*text*/) {}

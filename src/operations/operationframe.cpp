@@ -117,14 +117,25 @@ ECancelOutcome COperationFrame::Cancel()
         End(OP_RESULT_CANCEL);
         return ECancelOutcome::Cancelled;
     }
+    // Refused: the worker goes on as if Cancel had not been pressed, but is held at its next
+    // exchange or check point until the user has read the busy message.
     CloseGate();
+    RunningFlag() = 1;
     if (m_sink) {
         const auto seconds = static_cast<unsigned>(m_cancelWait.count() / 1000);
         m_sink->ShowError(FormatBusyMessage(seconds), GetErrorCaption());
     }
-    RunningFlag() = 1;
     OpenGate();
     return ECancelOutcome::Refused;
+}
+
+void COperationFrame::Stop()
+{
+    if (m_started && !m_ended)
+        RunningFlag() = 0;
+    OpenGate();
+    if (m_thread)
+        m_thread->wait();
 }
 
 void COperationFrame::RequestCancel()

@@ -52,9 +52,9 @@ enum class ECancelOutcome : int
 // end message and with the cancel wait (10 s) on Cancel, so an operation never ends while
 // its worker still holds a connection.
 //
-// Instead of suspending the worker while a refused Cancel is reported, the frame closes a
-// gate that the worker passes at its check points (PassGate); the gate opens again once
-// the running flag is set back.
+// Instead of suspending the worker while a refused Cancel is reported, the frame sets the
+// running flag back and closes a gate that the worker passes before every exchange and at
+// its check points (PassGate); the gate opens once the user has answered the message.
 //
 // Front-end thread: the thread that constructs the frame. Exec runs a local event loop
 // there; a front end with its own loop uses Start, Cancel and SetEndHandler instead.
@@ -75,6 +75,9 @@ public:
     ECancelOutcome Cancel();
     // Thread-safe: queues a Cancel for the front-end thread.
     void RequestCancel();
+    // The front end goes away: the worker is told to stop (a worker held at the gate is let
+    // through to see it) and its thread is waited for. No end message follows.
+    void Stop();
     // Called on the front-end thread with the result code when the operation ends.
     void SetEndHandler(std::function<void(int)> handler);
 
@@ -93,7 +96,7 @@ public:
     std::chrono::milliseconds GetCancelWait() const { return m_cancelWait; }
 
     // Worker side: blocks while a refused Cancel is being reported. True when it waited.
-    bool PassGate();
+    bool PassGate() override;
     // Workers currently held at the gate.
     int GetGateWaiters() const;
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "operations/deviceoperation.h"
+#include "operations/readresults.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -23,6 +25,17 @@ public:
     unsigned GetKeptCount() const { return m_keptCount; }
     uint16_t GetHoursWanted() const { return m_hours; }
 
+    // The worker itself makes the block of what it read and stores it in the database file,
+    // on a connection of its own, before the operation ends; the window only shows it.
+    void StoreInto(const QString& dbPath, int idDev);
+    // After a successful read with a store target: the block (or why there is none), and
+    // whether the database took it.
+    bool HasResult() const { return m_hasResult; }
+    const SArchReadResult& GetResult() const { return m_result; }
+    bool IsStored() const { return m_stored; }
+
+    int DoWork(COperationFrame& frame) override;
+
 protected:
     bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override;
 
@@ -32,6 +45,11 @@ private:
     uint16_t m_recordsRead = 0;
     QByteArray m_kept;
     unsigned m_keptCount = 0;
+    QString m_dbPath;
+    int m_idDev = 0;
+    bool m_hasResult = false;
+    SArchReadResult m_result;
+    bool m_stored = false;
 };
 
 // Records per archive request on a connection of a kind: at most 4 over a modem, otherwise

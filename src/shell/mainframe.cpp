@@ -16,6 +16,7 @@
 #include "shell/outputwnd.h"
 #include "shell/windowplacement.h"
 #include "shell/windowsdlg.h"
+#include "operations/runningwork.h"
 #include "storage/newdbfile.h"
 #include "storage/prgsqlitedbdks.h"
 #include "tree/objctrlview.h"
@@ -426,6 +427,15 @@ void CMainFrame::CloseDeviceWindows(const QList<int>& deviceIds)
 
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
+    // An operation or an export still works on a device window and the database: they
+    // end first, by their own Cancel.
+    if (CRunningWork::Count() > 0) {
+        event->ignore();
+        m_sink.ShowInfo(QStringLiteral("Идёт обмен с прибором или экспорт данных.\n"
+                                       "Программу можно закрыть после его окончания."),
+                        QStringLiteral("Сообщение"));
+        return;
+    }
     SaveWindowState();
     if (!CloseAllDocuments()) {
         event->ignore();

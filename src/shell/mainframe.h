@@ -50,7 +50,7 @@ public:
     // Database
     CPrgSQLiteDBDKS& Database() override { return *m_db; }
     bool IsDbOpen() const override;
-    QString DbPath() const { return m_dbPath; }
+    QString DbPath() const override { return m_dbPath; }
     // Steps 2 to 4 of creating or opening a database at the path.
     bool OpenDatabase(const QString& path);
     // Opening chosen by the user (new, open, a recent one): the settings remember the file

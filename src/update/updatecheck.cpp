@@ -12,7 +12,7 @@ QByteArray UpdateRegistryPath(const QString& company, const QString& appName)
 }
 
 void StartUpdateCheck(CWinSparkleDLL& library, const QSettings& settings, const QString& programPath,
-                      std::function<void()> onShutdownRequest)
+                      std::function<void()> onShutdownRequest, std::function<bool()> canShutdown)
 {
     if (library.State() != CWinSparkleDLL::LOADED)
         return;
@@ -27,5 +27,6 @@ void StartUpdateCheck(CWinSparkleDLL& library, const QSettings& settings, const 
     start.registryPath = UpdateRegistryPath(start.company, start.appName);
     start.version = QStringLiteral(DKS_RZK_VERSION_TEXT);
     start.onShutdownRequest = std::move(onShutdownRequest);
+    start.canShutdown = std::move(canShutdown);
     library.Start(start);
 }

@@ -13,9 +13,11 @@ class QSettings;
 // handed the feed, its registry place under the program's settings key, the company, the
 // application name (both taken from `settings`) and the program's version, and started.
 // `onShutdownRequest` runs on the application's thread when the library asks the program to
-// close; the main window closes as on a user's close. Otherwise nothing happens, silently.
+// close; the main window closes as on a user's close. `canShutdown` (may be unset) answers the
+// library's question whether the program may close now, from the library's thread.
+// Otherwise nothing happens, silently.
 void StartUpdateCheck(CWinSparkleDLL& library, const QSettings& settings, const QString& programPath,
-                      std::function<void()> onShutdownRequest);
+                      std::function<void()> onShutdownRequest, std::function<bool()> canShutdown = {});
 
 // The library's own place for its values: "Software\<company>\<application>\Update".
 QByteArray UpdateRegistryPath(const QString& company, const QString& appName);

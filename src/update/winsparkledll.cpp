@@ -13,16 +13,19 @@ namespace {
 // thread, as a posted close message would be.
 std::mutex g_shutdownMutex;
 std::function<void()> g_onShutdownRequest;
+std::function<bool()> g_canShutdown;
 
-void SetShutdownHandler(std::function<void()> handler)
+void SetShutdownHandlers(std::function<void()> handler, std::function<bool()> canShutdown)
 {
     const std::lock_guard lock(g_shutdownMutex);
     g_onShutdownRequest = std::move(handler);
+    g_canShutdown = std::move(canShutdown);
 }
 
 int CanShutdown()
 {
-    return 1;
+    const std::lock_guard lock(g_shutdownMutex);
+    return !g_canShutdown || g_canShutdown() ? 1 : 0;
 }
 
 void RequestShutdown()
@@ -126,7 +129,7 @@ void CWinSparkleDLL::Start(const SStart& start)
     Entry<FnText>(SET_REGISTRY_PATH)(start.registryPath.constData());
     Entry<FnDetails>(SET_APP_DETAILS)(start.company.toStdWString().c_str(), start.appName.toStdWString().c_str(),
                                       start.version.toStdWString().c_str());
-    SetShutdownHandler(start.onShutdownRequest);
+    SetShutdownHandlers(start.onShutdownRequest, start.canShutdown);
     Entry<FnSetCanShutdown>(SET_CAN_SHUTDOWN_CALLBACK)(CanShutdown);
     Entry<FnSetShutdownRequest>(SET_SHUTDOWN_REQUEST_CALLBACK)(RequestShutdown);
     Entry<FnVoid>(INIT)();
@@ -139,5 +142,5 @@ void CWinSparkleDLL::Cleanup()
         return;
     Entry<FnVoid>(CLEANUP)();
     m_initialised = false;
-    SetShutdownHandler(nullptr);
+    SetShutdownHandlers(nullptr, nullptr);
 }

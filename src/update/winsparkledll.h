@@ -32,6 +32,8 @@ public:
         QString version;
         // Called on the application's thread when the library asks the program to close.
         std::function<void()> onShutdownRequest;
+        // Asked from the library's thread whether the program may close now; unset: it may.
+        std::function<bool()> canShutdown;
     };
 
     // Loads `library` (a name, looked for in the program's folder first, then the system's

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <vector>
 
 using namespace OpDlgTest;
 
@@ -33,7 +35,7 @@ class CTestOpDlg : public CDlgDoCurPrg
 {
 public:
     CTestOpDlg(IMessageSink* sink, std::function<int(COperationFrame&)> work)
-        : CDlgDoCurPrg(sink), m_op(std::move(work))
+        : CDlgDoCurPrg(std::make_unique<CLambdaOp>(std::move(work)), sink)
     {
     }
     int paints = 0;
@@ -43,7 +45,6 @@ public:
     QPushButton* CancelButton() { return findChild<QPushButton*>(QStringLiteral("cancelButton")); }
 
 protected:
-    COperation& Operation() override { return m_op; }
     void paintEvent(QPaintEvent* e) override
     {
         ++paints;
@@ -55,9 +56,6 @@ protected:
         visibleAtStart = isVisible();
         CDlgDoCurPrg::StartWorker();
     }
-
-private:
-    CLambdaOp m_op;
 };
 
 // Waits on the worker side until the test lets it go, without looking at the running flag.
@@ -162,6 +160,33 @@ TEST(OpDlgFrame, CancelAndClosingEndWithTwoAndTheUsersMessage)
         EXPECT_EQ(sink.messages[0].caption, QStringLiteral("Сообщение"));
         EXPECT_FALSE(sink.messages[0].error);
     }
+}
+
+// A window torn down while its worker runs (its owner went away): the worker is told to
+// stop and joined before the operation it works in is destroyed. The worker keeps using
+// what the operation owns after it saw the flag cleared; the sanitizer build shows any use
+// after free.
+TEST(OpDlgFrame, DestroyedMidRunStopsAndJoinsTheWorkerBeforeItsOperationGoes)
+{
+    CRecordingSink sink;
+    std::atomic<bool> working{false};
+    std::atomic<bool> returned{false};
+    auto dlg = std::make_unique<CTestOpDlg>(&sink, [&, steps = std::vector<int>()](COperationFrame& f) mutable {
+        working = true;
+        while (f.IsRunning()) {
+            steps.push_back(int(steps.size()));
+            if (steps.size() > 4096)
+                steps.clear();
+        }
+        steps.assign(1000, 0);
+        returned = true;
+        return int(OP_RESULT_OK);
+    });
+    dlg->show();
+    ASSERT_TRUE(SpinUntil([&] { return working.load(); }));
+    dlg.reset();
+    EXPECT_TRUE(returned) << "the worker has returned before the window is gone";
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 TEST(OpDlgFrame, CancelIsIgnoredWhileTheBusyFlagIsSet)

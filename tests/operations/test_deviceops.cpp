@@ -17,10 +17,17 @@
 #include "device/rzkcurdata.h"
 #include "device/systemblock.h"
 #include "link/channelio.h"
+#include "operations/devicecommands.h"
+#include "storage/objtreestore.h"
+#include "storage/prgsqlitedbdks.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
+
+#include <atomic>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -117,6 +124,61 @@ TEST(DeviceOps, ArchiveReadDeliversSlotsThatBecomeABlock)
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_MODEM), 4u);
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_TCPIP), 0u);
     EXPECT_EQ(ArchRecordsPerRequestLimit(CONNECT_COM), 0u);
+}
+
+// The archive read decodes and stores what it read on its own worker, through a database
+// connection of its own; a database another program holds locked refuses the store, and the
+// block is handed on all the same.
+TEST(DeviceOps, ArchiveReadStoresItsBlockOnTheWorker)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("arch.sqlite"));
+    int idDev = 0;
+    {
+        CPrgSQLiteDBDKS db;
+        ASSERT_TRUE(db.OpenDB(path));
+        CObjTreeStore store(db);
+        _PARAM_NET_DEV net;
+        net.name = QStringLiteral("Сеть");
+        net.type_connect = CONNECT_TCPIP;
+        idDev = store.AddDev(store.AddNet(store.AddObj(QStringLiteral("Объект"), QString()), net), Ser(2), 2, 2);
+        ASSERT_GT(idDev, 0);
+    }
+    const auto storedHours = [&] {
+        CPrgSQLiteDBDKS db;
+        return db.OpenDB(path) ? GetStoredArchLast(db, 2, idDev) : std::nullopt;
+    };
+    const struct
+    {
+        const char* what;
+        bool lockedByAnother;
+        bool stored;
+    } cases[] = {
+        {"held by another program", true, false},
+        {"free", false, true},
+    };
+    for (const auto& c : cases) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+        if (c.lockedByAnother) {
+            ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        const CParamTaskIO task = s.Task(2, 2, Ser(2));
+        CReadArchHOp op(task, QDateTime::currentSecsSinceEpoch() - 3600, 10);
+        op.StoreInto(path, idDev);
+        COperationFrame frame;
+        EXPECT_EQ(frame.Exec(op), OP_RESULT_OK) << c.what << " " << frame.GetLastErrorText().toStdString();
+        sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(other);
+        ASSERT_TRUE(op.HasResult()) << c.what;
+        EXPECT_EQ(op.GetResult().outcome, EArchReadOutcome::Block) << c.what;
+        EXPECT_EQ(op.GetResult().block.GetCount(), 10u) << c.what;
+        EXPECT_EQ(op.IsStored(), c.stored) << c.what;
+        EXPECT_EQ(storedHours().has_value(), c.stored) << c.what;
+    }
 }
 
 TEST(DeviceOps, ParameterReadGroupsBySize)
@@ -330,6 +392,67 @@ TEST(DeviceOps, RefusedCancelLetsTheOperationFinish)
     EXPECT_EQ(op.GetRecord().size(), 76);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_EQ(sink.messages[0].text, FormatBusyMessage(1));
+}
+
+// A step that does not look at the running flag (a long store, a call that cannot be
+// interrupted) and outlasts the cancel wait; its next exchange comes while the busy message
+// is up.
+class CSlowStepReadOp : public CReadCurValOp
+{
+public:
+    CSlowStepReadOp(const CParamTaskIO& task, std::atomic<bool>& inStep, std::atomic<bool>& stepDone)
+        : CReadCurValOp(task), m_inStep(inStep), m_stepDone(stepDone)
+    {
+    }
+
+protected:
+    bool DoOwnSteps(COperationFrame& frame, CDeviceIO_RZK& dev) override
+    {
+        m_inStep = true;
+        EXPECT_TRUE(WaitFor([&] { return m_stepDone.load(); }));
+        return CReadCurValOp::DoOwnSteps(frame, dev);
+    }
+
+private:
+    std::atomic<bool>& m_inStep;
+    std::atomic<bool>& m_stepDone;
+};
+
+TEST(DeviceOps, RefusedCancelHoldsTheNextExchangeUntilAnsweredAndTheReadCompletes)
+{
+    SimOnTcp s(AllModels());
+    ASSERT_TRUE(s.started);
+    const CParamTaskIO task = s.Task(5, 5, Ser(5));
+    std::atomic<bool> inStep{false};
+    std::atomic<bool> stepDone{false};
+    CSlowStepReadOp op(task, inStep, stepDone);
+    CRecordingSink sink;
+    COperationFrame frame(&sink);
+    frame.SetCancelWait(std::chrono::milliseconds(200));
+    unsigned requestsWhileShown = 0;
+    bool heldWhileShown = false;
+    sink.onShow = [&] {
+        // The step ends now; the worker must wait at its next exchange for the user's answer.
+        const unsigned before = s.sim.RequestCount();
+        stepDone = true;
+        heldWhileShown = WaitFor([&] { return frame.GetGateWaiters() > 0; });
+        requestsWhileShown = s.sim.RequestCount() - before;
+    };
+    std::thread user([&] {
+        if (WaitFor([&] { return inStep.load(); }))
+            frame.RequestCancel();
+    });
+    const int code = frame.Exec(op);
+    user.join();
+    EXPECT_EQ(code, OP_RESULT_OK) << frame.GetLastErrorText().toStdString();
+    EXPECT_TRUE(heldWhileShown);
+    EXPECT_EQ(requestsWhileShown, 0u) << "nothing is sent before the user has answered";
+    EXPECT_EQ(op.GetRecord().size(), 76);
+    const auto simTime = s.sim.DeviceTime(5);
+    ASSERT_TRUE(simTime.has_value());
+    EXPECT_LE(std::llabs(op.GetDeviceTime() - static_cast<int64_t>(*simTime)), 2);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(sink.messages[0].text, FormatBusyMessage(0));
 }
 
 TEST(DeviceOps, StatusCheckOverTwoNetworksOneUnreachable)

@@ -167,7 +167,7 @@ TEST(OperationFrame, RefusedCancelShowsTheBusyMessageAndTheOperationGoesOn)
     EXPECT_EQ(frame.Exec(op), OP_RESULT_OK);
     EXPECT_EQ(outcome.load(), static_cast<int>(ECancelOutcome::Refused));
     EXPECT_TRUE(heldAtGate);
-    EXPECT_EQ(runningWhileShown.load(), 0);
+    EXPECT_EQ(runningWhileShown.load(), 1) << "held at the gate, the worker is no longer told to stop";
     EXPECT_TRUE(runningAfterGate);
     EXPECT_EQ(frame.GetOperationText(), QStringLiteral("дальше"));
     ASSERT_EQ(sink.messages.size(), 1u);

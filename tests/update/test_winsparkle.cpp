@@ -53,9 +53,9 @@ protected:
         file.write(CipherUpdateStream(plain, key));
     }
 
-    void Start(CWinSparkleDLL& library, std::function<void()> onShutdown = [] {})
+    void Start(CWinSparkleDLL& library, std::function<void()> onShutdown = [] {}, std::function<bool()> canShutdown = {})
     {
-        StartUpdateCheck(library, m_settings, ProgramPath(), std::move(onShutdown));
+        StartUpdateCheck(library, m_settings, ProgramPath(), std::move(onShutdown), std::move(canShutdown));
     }
 
     static QStringList StartCalls(const QByteArray& feed)
@@ -215,6 +215,27 @@ TEST_F(UpdateCheckTest, ShutdownRequestFromTheLibrarysThreadReachesTheProgramOnI
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(requests, 1);
     EXPECT_TRUE(onAppThread);
+}
+
+TEST_F(UpdateCheckTest, CanShutdownAnswersWhatTheProgramSaysFromTheLibrarysThread)
+{
+    WriteFeedFile(FEED, UpdateCipherKey(m_settings));
+    CWinSparkleDLL library(QStringLiteral(FAKE_SPARKLE_PATH));
+    std::atomic<bool> busy = true;
+    Start(library, [] {}, [&] { return !busy.load(); });
+    ASSERT_EQ(library.State(), CWinSparkleDLL::INITIALISED);
+    QLibrary test(QStringLiteral(FAKE_SPARKLE_PATH));
+    const auto askCanShutdown = reinterpret_cast<int (*)()>(test.resolve("fake_sparkle_ask_can_shutdown"));
+    ASSERT_TRUE(askCanShutdown);
+    for (const bool nowBusy : {true, false, true}) {
+        busy = nowBusy;
+        int answer = -1;
+        std::thread libraryThread([&] { answer = askCanShutdown(); });
+        libraryThread.join();
+        EXPECT_EQ(answer, nowBusy ? 0 : 1) << (nowBusy ? "busy" : "idle");
+    }
+    library.Cleanup();
+    EXPECT_EQ(askCanShutdown(), 1) << "after the library's end nothing of the program is asked";
 }
 
 TEST(UpdateSettingsFile, NamedAfterTheProgramFile)
