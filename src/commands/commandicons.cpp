@@ -220,6 +220,11 @@ IconPainter PainterFor(int id)
             DrawDevice(p, d, QRectF(0.08, 0.42, 0.6, 0.5));
             DrawArrow(p, d, kRed, QPointF(0.78, 0.6), QPointF(0.78, 0.12));
         };
+    case ID_BUTTON_PARAM_HISTORY:
+        return [](QPainter& p, bool d) {
+            DrawSheet(p, d, QRectF(0.08, 0.08, 0.56, 0.76));
+            DrawClock(p, d, QPointF(0.66, 0.66), 0.26);
+        };
     case ID_FILE_SAVE_CUR:
     case ID_FILE_SAVE:
         return DrawSaveToFile;

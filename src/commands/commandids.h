@@ -74,6 +74,10 @@ enum CommandId : int {
     ID_OBJ_DELETE_DEV = 32809,
     ID_OBJ_PROPERTIES = 32810,
     ID_OBJ_OPEN_DEV = 32815,
+
+    // Settings history, copy and visit report
+    ID_BUTTON_PARAM_HISTORY = 33100,
+    ID_OBJ_COPY_SETTINGS = 33101,
 };
 
 // The look ids offered by the ribbon's "Стиль" menu and the default at first start.

@@ -27,6 +27,8 @@ std::vector<CommandEntry> BuildTable()
          QStringLiteral("Установить период чтения часового архива\nУстановить даты чтения"), R::Never},
         {ID_BUTTON_WRITE_CUR, QStringLiteral("Записать"),
          QStringLiteral("Записать изменённые параметры в прибор\nЗаписать (Ctrl + W)"), R::DbOpenCanWrite},
+        {ID_BUTTON_PARAM_HISTORY, QStringLiteral("История настроек"),
+         QStringLiteral("Показать сохранённые наборы настроек прибора и их различия\nИстория настроек"), R::DbOpenActiveDoc},
         {ID_FILE_SAVE_CUR, QStringLiteral("Сохранить"),
          QStringLiteral("Сохранить считанные данные в файл отчёта\nСохранить (Ctrl+S)"), R::DbOpenCanExport},
 

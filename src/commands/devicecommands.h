@@ -5,9 +5,11 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class CDKSRZKDocBase;
+struct SParamGroupSet;
 class ICommandHost;
 class QDialog;
 
@@ -26,6 +28,9 @@ public:
     void OnReadArchH();
     void OnReadParam();
     void OnWriteParam();
+    void OnParamHistory();
+    // "Копировать настройки в...": from the device of the tree to a twin the user chooses.
+    void OnCopySettings(int idSource);
     void OnTimeSync();
     void OnTimeSyncFull();
     void OnCtrlFlap();
@@ -50,6 +55,11 @@ private:
     // database has no device, network or connection for it (the command then ends silently).
     CDKSRZKDocBase* BuildTask();
     int Exec(QDialog& dialog);
+    // Lists what a write changes and asks; true when the user chose "Записать".
+    bool ConfirmWrite(const CDKSRZKDocBase& doc, const SParamGroupSet& toWrite);
+    // Reads and stores the settings of a device behind the progress window; m_task is then its
+    // task. False when it could not be read (the user was told).
+    bool ReadParamsOf(int idDev, SParamGroupSet& groups, int64_t& readTime);
     // A store failed after a successful read: the data are shown all the same.
     void TellNotStored();
 

@@ -1,6 +1,7 @@
 #include "shell/mainframe.h"
 
 #include "commands/commandids.h"
+#include "commands/devicecommands.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -20,6 +21,8 @@ void CMainFrame::BindDocumentCommands()
         tree->SetOpenDeviceHandler([this](int idDev, uint8_t typeDev, const QString& title) {
             OpenDevice(idDev, typeDev, title);
         });
+    if (CObjCtrlView* tree = FindObjCtrlView(*this))
+        tree->SetCopySettingsHandler([this](int idDev) { DeviceCommands()->OnCopySettings(idDev); });
     // The print commands act on the active page of the active device window.
     const struct
     {

@@ -69,6 +69,9 @@ void CObjCtrlView::CreateActions()
          QStringLiteral("Редактирование параметров текущего элемента\nСвойства"), &CObjCtrlView::OnProperties);
     Bind(ID_OBJ_OPEN_DEV, QStringLiteral("Открыть устройство"),
          QStringLiteral("Вывести данные текущего устройства\nОткрыть устройство"), &CObjCtrlView::OnOpenDev);
+    Bind(ID_OBJ_COPY_SETTINGS, QStringLiteral("Копировать настройки в..."),
+         QStringLiteral("Записать настройки прибора в другой прибор той же модели\nКопировать настройки в..."),
+         &CObjCtrlView::OnCopySettings);
     Bind(ID_OBJ_CHANGE_OBJ, QStringLiteral("Изменить параметры объекта..."), {}, &CObjCtrlView::OnChangeObj);
     Bind(ID_OBJ_DELETE_OBJ, QStringLiteral("Удалить объект"), {}, &CObjCtrlView::OnDeleteObj);
     Bind(ID_OBJ_CHANGE_NET, QStringLiteral("Изменить параметры сети приборов..."), {}, &CObjCtrlView::OnChangeNet);
@@ -117,6 +120,12 @@ void CObjCtrlView::SetDatabase(CPrgSQLiteDBDKS* db)
     UpdateCommandStates();
 }
 
+void CObjCtrlView::SetCopySettingsHandler(std::function<void(int idDev)> handler)
+{
+    m_copySettings = std::move(handler);
+    UpdateCommandStates();
+}
+
 void CObjCtrlView::SetOpenDeviceHandler(OpenDeviceHandler handler)
 {
     m_openDevice = std::move(handler);
@@ -156,6 +165,7 @@ void CObjCtrlView::UpdateCommandStates()
     Action(ID_OBJ_PROPERTIES)->setEnabled(db && item);
     // Opening needs the document side; until it is there the command stays off.
     Action(ID_OBJ_OPEN_DEV)->setEnabled(db && level == 2 && m_openDevice);
+    Action(ID_OBJ_COPY_SETTINGS)->setEnabled(db && level == 2 && m_copySettings);
 }
 
 void CObjCtrlView::LoadTree()
@@ -205,7 +215,8 @@ QMenu* CObjCtrlView::CreateContextMenu(int menuId, QWidget* parent) const
     static const MenuSpec menus[] = {
         {MENU_OBJ, "Объект", {ID_OBJ_ADD_NET, ID_OBJ_ADD_OBJ, 0, ID_OBJ_CHANGE_OBJ, 0, ID_OBJ_DELETE_OBJ}},
         {MENU_NET, "Сеть приборов", {ID_OBJ_ADD_DEV, ID_OBJ_ADD_NET, 0, ID_OBJ_CHANGE_NET, 0, ID_OBJ_DELETE_NET}},
-        {MENU_DEV, "Устройство", {ID_OBJ_OPEN_DEV, ID_OBJ_ADD_DEV, 0, ID_OBJ_CHANGE_DEV, 0, ID_OBJ_DELETE_DEV}},
+        {MENU_DEV, "Устройство", {ID_OBJ_OPEN_DEV, ID_OBJ_ADD_DEV, 0, ID_OBJ_CHANGE_DEV, 0, ID_OBJ_DELETE_DEV, 0,
+                                  ID_OBJ_COPY_SETTINGS}},
         {MENU_PANE, "Панель объектов", {ID_OBJ_ADD_OBJ}},
     };
     for (const MenuSpec& spec : menus) {

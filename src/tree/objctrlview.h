@@ -46,6 +46,8 @@ public:
     void SetDatabase(CPrgSQLiteDBDKS* db);
     void SetOpenDeviceHandler(OpenDeviceHandler handler);
     void SetCloseDevicesHandler(CloseDevicesHandler handler);
+    // Copies the settings of a device (its id) into another one of its model.
+    void SetCopySettingsHandler(std::function<void(int idDev)> handler);
 
     // Reads the whole tree from the database (empties it when none is open), fully expanded.
     void LoadTree();
@@ -85,6 +87,7 @@ private:
     void OnDelete();
     void OnProperties();
     void OnOpenDev();
+    void OnCopySettings();
     void OnChangeObj();
     void OnChangeNet();
     void OnChangeDev();
@@ -101,6 +104,7 @@ private:
     CDialogRunner& m_dialogs;
     CPrgSQLiteDBDKS* m_db = nullptr;
     OpenDeviceHandler m_openDevice;
+    std::function<void(int idDev)> m_copySettings;
     CloseDevicesHandler m_closeDevices;
     CViewTreeObjCtrl* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;

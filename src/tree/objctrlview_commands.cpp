@@ -235,3 +235,11 @@ void CObjCtrlView::OnOpenDev()
     const int id = CTreeCtrlObjCtrl::GetItemId(item);
     m_openDevice(id, m_tree->GetDevModel(id), item->text(0));
 }
+
+void CObjCtrlView::OnCopySettings()
+{
+    QTreeWidgetItem* item = Selected();
+    if (!IsDbOpen() || !m_copySettings || CTreeCtrlObjCtrl::GetItemLevel(item) != 2)
+        return;
+    m_copySettings(CTreeCtrlObjCtrl::GetItemId(item));
+}
