@@ -8,5 +8,6 @@ std::vector<CTourStep> AllTourSteps()
     AddDialogTourSteps(steps);
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
+    AddHistoryTourSteps(steps);
     return steps;
 }

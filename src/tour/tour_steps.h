@@ -8,3 +8,4 @@ void AddTreeTourSteps(std::vector<CTourStep>& steps);
 void AddDialogTourSteps(std::vector<CTourStep>& steps);
 void AddParamTourSteps(std::vector<CTourStep>& steps);
 void AddDocTourSteps(std::vector<CTourStep>& steps);
+void AddHistoryTourSteps(std::vector<CTourStep>& steps);
