@@ -9,7 +9,7 @@ namespace {
 std::vector<SCliCommand> AllCommands()
 {
     std::vector<SCliCommand> all;
-    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands}) {
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands, ReportCommands}) {
         auto cmds = group();
         all.insert(all.end(), cmds.begin(), cmds.end());
     }

@@ -32,6 +32,7 @@ std::vector<SCliCommand> ServiceCommands();
 std::vector<SCliCommand> StatusCommands();
 std::vector<SCliCommand> ExportCommands();
 std::vector<SCliCommand> UpdateCommands();
+std::vector<SCliCommand> ReportCommands();
 
 // The one positional argument as a record id ("device id", "network id" ...); on failure
 // the reason is on stderr.
