@@ -78,6 +78,8 @@ enum CommandId : int {
     // Settings history, copy and visit report
     ID_BUTTON_PARAM_HISTORY = 33100,
     ID_OBJ_COPY_SETTINGS = 33101,
+    ID_BUTTON_VISIT_REPORT = 33102,
+    ID_OBJ_VISIT_REPORT = 33103,
 };
 
 // The look ids offered by the ribbon's "Стиль" menu and the default at first start.

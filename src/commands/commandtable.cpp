@@ -29,6 +29,8 @@ std::vector<CommandEntry> BuildTable()
          QStringLiteral("Записать изменённые параметры в прибор\nЗаписать (Ctrl + W)"), R::DbOpenCanWrite},
         {ID_BUTTON_PARAM_HISTORY, QStringLiteral("История настроек"),
          QStringLiteral("Показать сохранённые наборы настроек прибора и их различия\nИстория настроек"), R::DbOpenActiveDoc},
+        {ID_BUTTON_VISIT_REPORT, QStringLiteral("Отчёт о посещении"),
+         QStringLiteral("Сохранить отчёт о посещении прибора в PDF и HTML\nОтчёт о посещении"), R::DbOpenActiveDoc},
         {ID_FILE_SAVE_CUR, QStringLiteral("Сохранить"),
          QStringLiteral("Сохранить считанные данные в файл отчёта\nСохранить (Ctrl+S)"), R::DbOpenCanExport},
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class CDKSRZKDocBase;
 struct SParamGroupSet;
@@ -31,6 +32,11 @@ public:
     void OnParamHistory();
     // "Копировать настройки в...": from the device of the tree to a twin the user chooses.
     void OnCopySettings(int idSource);
+    // "Отчёт о посещении" of the active device window's device, and of the devices given (a
+    // device or every device of an object, named by `subject`).
+    void OnVisitReport();
+    void OnVisitReportOf(const std::vector<int>& idDevs, const QString& subject);
+    void OnVisitReportOfObject(int idObj, const QString& subject);
     void OnTimeSync();
     void OnTimeSyncFull();
     void OnCtrlFlap();

@@ -23,6 +23,13 @@ void CMainFrame::BindDocumentCommands()
         });
     if (CObjCtrlView* tree = FindObjCtrlView(*this))
         tree->SetCopySettingsHandler([this](int idDev) { DeviceCommands()->OnCopySettings(idDev); });
+    if (CObjCtrlView* tree = FindObjCtrlView(*this))
+        tree->SetVisitReportHandler([this](int level, int id, const QString& text) {
+            if (level == 0)
+                DeviceCommands()->OnVisitReportOfObject(id, text);
+            else
+                DeviceCommands()->OnVisitReportOf({id}, text);
+        });
     // The print commands act on the active page of the active device window.
     const struct
     {

@@ -48,6 +48,9 @@ public:
     void SetCloseDevicesHandler(CloseDevicesHandler handler);
     // Copies the settings of a device (its id) into another one of its model.
     void SetCopySettingsHandler(std::function<void(int idDev)> handler);
+    // The visit report of an object or a device (level 0 or 2 of the tree, its id and text).
+    using VisitReportHandler = std::function<void(int level, int id, const QString& text)>;
+    void SetVisitReportHandler(VisitReportHandler handler);
 
     // Reads the whole tree from the database (empties it when none is open), fully expanded.
     void LoadTree();
@@ -88,6 +91,7 @@ private:
     void OnProperties();
     void OnOpenDev();
     void OnCopySettings();
+    void OnVisitReport();
     void OnChangeObj();
     void OnChangeNet();
     void OnChangeDev();
@@ -105,6 +109,7 @@ private:
     CPrgSQLiteDBDKS* m_db = nullptr;
     OpenDeviceHandler m_openDevice;
     std::function<void(int idDev)> m_copySettings;
+    VisitReportHandler m_visitReport;
     CloseDevicesHandler m_closeDevices;
     CViewTreeObjCtrl* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;

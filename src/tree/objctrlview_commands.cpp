@@ -243,3 +243,12 @@ void CObjCtrlView::OnCopySettings()
         return;
     m_copySettings(CTreeCtrlObjCtrl::GetItemId(item));
 }
+
+void CObjCtrlView::OnVisitReport()
+{
+    QTreeWidgetItem* item = Selected();
+    const int level = CTreeCtrlObjCtrl::GetItemLevel(item);
+    if (!IsDbOpen() || !m_visitReport || (level != 0 && level != 2))
+        return;
+    m_visitReport(level, CTreeCtrlObjCtrl::GetItemId(item), item->text(0));
+}
