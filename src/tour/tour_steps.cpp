@@ -9,5 +9,6 @@ std::vector<CTourStep> AllTourSteps()
     AddParamTourSteps(steps);
     AddDocTourSteps(steps);
     AddHistoryTourSteps(steps);
+    AddVisitReportTourSteps(steps);
     return steps;
 }

@@ -9,3 +9,4 @@ void AddDialogTourSteps(std::vector<CTourStep>& steps);
 void AddParamTourSteps(std::vector<CTourStep>& steps);
 void AddDocTourSteps(std::vector<CTourStep>& steps);
 void AddHistoryTourSteps(std::vector<CTourStep>& steps);
+void AddVisitReportTourSteps(std::vector<CTourStep>& steps);
