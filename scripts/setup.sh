@@ -11,6 +11,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   socat mbpoll python3 python3-openpyxl zip unzip
   dpkg-dev desktop-file-utils appstream lintian
+  poppler-utils
 )
 
 missing=()

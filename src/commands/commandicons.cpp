@@ -220,6 +220,22 @@ IconPainter PainterFor(int id)
             DrawDevice(p, d, QRectF(0.08, 0.42, 0.6, 0.5));
             DrawArrow(p, d, kRed, QPointF(0.78, 0.6), QPointF(0.78, 0.12));
         };
+    case ID_BUTTON_VISIT_REPORT:
+        return [](QPainter& p, bool d) {
+            DrawSheet(p, d, QRectF(0.1, 0.06, 0.6, 0.84));
+            p.setPen(Stroke(d, kGreen, 0.12));
+            p.setBrush(Qt::NoBrush);
+            QPainterPath tick;
+            tick.moveTo(0.46, 0.7);
+            tick.lineTo(0.6, 0.84);
+            tick.lineTo(0.94, 0.46);
+            p.drawPath(tick);
+        };
+    case ID_BUTTON_PARAM_HISTORY:
+        return [](QPainter& p, bool d) {
+            DrawSheet(p, d, QRectF(0.08, 0.08, 0.56, 0.76));
+            DrawClock(p, d, QPointF(0.66, 0.66), 0.26);
+        };
     case ID_FILE_SAVE_CUR:
     case ID_FILE_SAVE:
         return DrawSaveToFile;

@@ -78,6 +78,12 @@ enum CommandId : int {
     // Networks: connection test and device scan
     ID_NET_CHECK_LINK = 33050,
     ID_NET_SCAN = 33051,
+
+    // Settings history, copy and visit report
+    ID_BUTTON_PARAM_HISTORY = 33100,
+    ID_OBJ_COPY_SETTINGS = 33101,
+    ID_BUTTON_VISIT_REPORT = 33102,
+    ID_OBJ_VISIT_REPORT = 33103,
 };
 
 // The look ids offered by the ribbon's "Стиль" menu and the default at first start.

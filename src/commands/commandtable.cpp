@@ -27,6 +27,10 @@ std::vector<CommandEntry> BuildTable()
          QStringLiteral("Установить период чтения часового архива\nУстановить даты чтения"), R::Never},
         {ID_BUTTON_WRITE_CUR, QStringLiteral("Записать"),
          QStringLiteral("Записать изменённые параметры в прибор\nЗаписать"), R::DbOpenCanWrite},
+        {ID_BUTTON_PARAM_HISTORY, QStringLiteral("История настроек"),
+         QStringLiteral("Показать сохранённые наборы настроек прибора и их различия\nИстория настроек"), R::DbOpenActiveDoc},
+        {ID_BUTTON_VISIT_REPORT, QStringLiteral("Отчёт о посещении"),
+         QStringLiteral("Сохранить отчёт о посещении прибора в PDF и HTML\nОтчёт о посещении"), R::DbOpenActiveDoc},
         {ID_FILE_SAVE_CUR, QStringLiteral("Сохранить"),
          QStringLiteral("Сохранить считанные данные в файл отчёта\nСохранить считанные данные в файле"), R::DbOpenCanExport},
 

@@ -16,6 +16,8 @@ CDeviceCommands::CDeviceCommands(ICommandHost& host)
     host.BindCommand(ID_BUTTON_READ_ARCH_H, [this] { OnReadArchH(); });
     host.BindCommand(ID_BUTTON_READ_PARAM, [this] { OnReadParam(); });
     host.BindCommand(ID_BUTTON_WRITE_CUR, [this] { OnWriteParam(); });
+    host.BindCommand(ID_BUTTON_PARAM_HISTORY, [this] { OnParamHistory(); });
+    host.BindCommand(ID_BUTTON_VISIT_REPORT, [this] { OnVisitReport(); });
     host.BindCommand(ID_FILE_SAVE_CUR, [this] { OnExport(); });
     host.BindCommand(ID_BUTTON_CTRL_FLAP, [this] { OnCtrlFlap(); });
     host.BindCommand(ID_BUTTON_TIME_SYNC, [this] { OnTimeSync(); });

@@ -6,10 +6,13 @@
 #include <QObject>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class CDKSRZKDocBase;
 class CRZKDataItemArchBlock;
+struct SParamGroupSet;
 class ICommandHost;
 class QDialog;
 
@@ -28,6 +31,14 @@ public:
     void OnReadArchH();
     void OnReadParam();
     void OnWriteParam();
+    void OnParamHistory();
+    // "Копировать настройки в...": from the device of the tree to a twin the user chooses.
+    void OnCopySettings(int idSource);
+    // "Отчёт о посещении" of the active device window's device, and of the devices given (a
+    // device or every device of an object, named by `subject`).
+    void OnVisitReport();
+    void OnVisitReportOf(const std::vector<int>& idDevs, const QString& subject);
+    void OnVisitReportOfObject(int idObj, const QString& subject);
     void OnTimeSync();
     void OnTimeSyncFull();
     void OnCtrlFlap();
@@ -57,6 +68,11 @@ private:
     // database has no device, network or connection for it (the command then ends silently).
     CDKSRZKDocBase* BuildTask();
     int Exec(QDialog& dialog);
+    // Lists what a write changes and asks; true when the user chose "Записать".
+    bool ConfirmWrite(const CDKSRZKDocBase& doc, const SParamGroupSet& toWrite);
+    // Reads and stores the settings of a device behind the progress window; m_task is then its
+    // task. False when it could not be read (the user was told).
+    bool ReadParamsOf(int idDev, SParamGroupSet& groups, int64_t& readTime);
     // A store failed after a successful read: the data are shown all the same.
     void TellNotStored();
     // Shows a read archive block in the document with the stored span as it now stands.

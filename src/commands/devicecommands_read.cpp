@@ -9,6 +9,7 @@
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
 #include "operations/devicecommands.h"
+#include "operations/paramhistory.h"
 #include "operations/opresult.h"
 #include "operations/readresults.h"
 #include "storage/messagesink.h"
@@ -140,7 +141,7 @@ void CDeviceCommands::OnReadParam()
     const int code = Exec(dlg);
     if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code) || !doc)
         return;
-    if (!StoreParamSet(m_host.Database(), doc->GetIdDev(), dlg.GetGroups(), dlg.GetReadTime()))
+    if (!StoreParamRead(m_host.Database(), doc->GetIdDev(), dlg.GetGroups(), dlg.GetReadTime()))
         TellNotStored();
     doc->SetParamGroups(dlg.GetReadTime(), dlg.GetGroups());
     doc->UpdateAllViews(CDKSRZKDocBase::HINT_PARAM);

@@ -2,13 +2,16 @@
 #include "commands/devicecommands.h"
 
 #include "commands/commandhost.h"
+#include "dialogs/dlgconfirmwrite.h"
 #include "dialogs/dlgrdwrparam.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
 #include "documents/paramview.h"
 #include "operations/devicecommands.h"
 #include "operations/opresult.h"
+#include "operations/paramdiff.h"
 #include "operations/paramgroupfields.h"
+#include "operations/paramhistory.h"
 #include "storage/messagesink.h"
 
 void CDeviceCommands::OnWriteParam()
@@ -38,15 +41,25 @@ void CDeviceCommands::OnWriteParam()
     const SParamGroupSet toWrite = BuildParamWriteSet(page->BuildGroups(), doc->GetParamGroups());
     if (!toWrite.AnyMarked())
         return;
-    if (!BuildTask())
+    if (!BuildTask() || !ConfirmWrite(*doc, toWrite))
         return;
     CDlgRdWrParam dlg(m_task, toWrite, &m_host.MessageSink(), m_host.HostWindow());
     const int code = Exec(dlg);
     if (!ShowOpResult(dlg.GetLastErrorText(), &m_host.MessageSink(), code))
         return;
     const SParamGroupSet full = MergeWrittenGroups(doc->GetParamGroups(), dlg.GetGroups());
-    if (!StoreParamSet(m_host.Database(), doc->GetIdDev(), full, dlg.GetReadTime()))
+    const bool kept = StoreParamSet(m_host.Database(), doc->GetIdDev(), full, dlg.GetReadTime());
+    if (!StoreParamWrite(m_host.Database(), doc->GetIdDev(), doc->GetParamGroups(), doc->GetParamReadTime(), full,
+                         dlg.GetReadTime())
+        || !kept)
         TellNotStored();
     doc->SetParamGroups(dlg.GetReadTime(), full);
     doc->UpdateAllViews(CDKSRZKDocBase::HINT_PARAM);
+}
+
+bool CDeviceCommands::ConfirmWrite(const CDKSRZKDocBase& doc, const SParamGroupSet& toWrite)
+{
+    CDlgConfirmWrite confirm(doc.GetDevName(), DescribeParamChanges(doc.GetParamGroups(), toWrite, true),
+                             m_host.HostWindow());
+    return Exec(confirm) == QDialog::Accepted;
 }

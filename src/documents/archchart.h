@@ -1,6 +1,6 @@
 #pragma once
 
-#include "documents/archchartseries.h"
+#include "report/archchartseries.h"
 
 #include <qcustomplot.h>
 

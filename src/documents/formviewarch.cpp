@@ -2,7 +2,7 @@
 
 #include "device/rzkarchrec.h"
 #include "documents/archchart.h"
-#include "documents/archchartseries.h"
+#include "report/archchartseries.h"
 #include "documents/archrangebox.h"
 #include "documents/archrows.h"
 #include "documents/archtablemodel.h"

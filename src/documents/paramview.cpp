@@ -176,6 +176,25 @@ void CDKSRZKFormViewParam::Refresh(const SParamGroupSet& groups, const QDateTime
     RecomputeFlags(true);
 }
 
+bool CDKSRZKFormViewParam::LoadEdits(const SParamGroupSet& set)
+{
+    if (!m_hasRead || set.type_dev != m_type)
+        return false;
+    SetMuted(true);
+    for (const SGroupPages& g : m_groups) {
+        CSysFieldValues values;
+        if (!FillGroupPageValues(m_type, g.group, set.groups[g.group], values))
+            continue;
+        const bool system = g.group == PARAM_GROUP_SYS_A || g.group == PARAM_GROUP_SYS_B;
+        const int kind = system ? SystemKindOf(m_read.groups[g.group]) : 1;
+        for (CParamPage* p : g.pages)
+            p->Fill(values, kind);
+    }
+    SetMuted(false);
+    RecomputeFlags(true);
+    return true;
+}
+
 QByteArray CDKSRZKFormViewParam::BuildGroup(EParamGroup group) const
 {
     const SGroupPages* g = Pages(group);

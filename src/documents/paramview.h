@@ -33,6 +33,12 @@ public:
     void SetStored(bool stored, const QDateTime& readTime);
     bool IsStored() const { return m_stored; }
     QLabel* StoredNote() const { return m_storedNote; }
+    // Puts the values of another set of the model into the pages as edits against the groups
+    // last read: each group that differs is flagged and written the usual way. Bytes no page
+    // shows, and the system kinds, stay as read. False (nothing changed) before a read or for
+    // another model.
+    bool LoadEdits(const SParamGroupSet& set);
+
     // True when any group waits to be written (the OR of the flags).
     bool HasChanges() const { return m_changes; }
     bool IsGroupChanged(EParamGroup group) const { return m_flags[group]; }

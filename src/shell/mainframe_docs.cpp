@@ -1,6 +1,7 @@
 #include "shell/mainframe.h"
 
 #include "commands/commandids.h"
+#include "commands/devicecommands.h"
 #include "documents/childframe.h"
 #include "documents/dksrzkdocbase.h"
 #include "documents/dksrzkviewbase.h"
@@ -24,6 +25,15 @@ void CMainFrame::BindDocumentCommands()
         });
         connect(tree, &CObjCtrlView::DeviceTextChanged, this, &CMainFrame::RenameDeviceWindow);
     }
+    if (CObjCtrlView* tree = FindObjCtrlView(*this))
+        tree->SetCopySettingsHandler([this](int idDev) { DeviceCommands()->OnCopySettings(idDev); });
+    if (CObjCtrlView* tree = FindObjCtrlView(*this))
+        tree->SetVisitReportHandler([this](int level, int id, const QString& text) {
+            if (level == 0)
+                DeviceCommands()->OnVisitReportOfObject(id, text);
+            else
+                DeviceCommands()->OnVisitReportOf({id}, text);
+        });
     // The print commands act on the active page of the active device window.
     const struct
     {

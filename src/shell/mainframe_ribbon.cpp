@@ -90,6 +90,8 @@ void CMainFrame::CreateRibbon()
     data->AddLargeButton(Action(ID_BUTTON_SET_DIAP_RD));
     data->AddSeparator();
     data->AddLargeButton(Action(ID_BUTTON_WRITE_CUR));
+    data->AddLargeButton(Action(ID_BUTTON_PARAM_HISTORY));
+    data->AddLargeButton(Action(ID_BUTTON_VISIT_REPORT));
     CRibbonPanel* save = home->AddPanel(QStringLiteral("Сохранить"));
     save->AddLargeButton(Action(ID_FILE_SAVE_CUR));
     save->AddSmallButton(Action(ID_EDIT_COPY));

@@ -2,6 +2,7 @@
 
 #include "storage/sqlitestatement.h"
 
+#include <algorithm>
 #include <array>
 
 QString CPrgSQLiteDBDKS::GetNameDB() const
@@ -23,16 +24,21 @@ const std::vector<QByteArray>& CPrgSQLiteDBDKS::TableNames()
     return names;
 }
 
+const std::vector<QByteArray>& CPrgSQLiteDBDKS::OwnTableNames()
+{
+    static const std::vector<QByteArray> names = {"t_dev_param_hist"};
+    return names;
+}
+
 bool CPrgSQLiteDBDKS::CheckTables(const SQLite3::CSQLiteStatementTable& tables) const
 {
-    const auto& names = TableNames();
-    if (tables.GetRowCount() != static_cast<int>(names.size()))
-        return false;
+    std::vector<QByteArray> found;
     for (int k = 1; k <= tables.GetRowCount(); ++k) {
-        if (tables.GetCell(k, 0) != names[static_cast<size_t>(k - 1)])
-            return false;
+        QByteArray name = tables.GetCell(k, 0);
+        if (std::find(OwnTableNames().begin(), OwnTableNames().end(), name) == OwnTableNames().end())
+            found.push_back(std::move(name));
     }
-    return true;
+    return found == TableNames();
 }
 
 namespace {

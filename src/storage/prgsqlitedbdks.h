@@ -41,6 +41,9 @@ public:
 
     // The table names of a correct database in "ORDER BY name" order.
     static const std::vector<QByteArray>& TableNames();
+    // Tables of this program's own that a database may hold beside those: made when first
+    // needed, so older files and other programs' files open as they are.
+    static const std::vector<QByteArray>& OwnTableNames();
 
     // Task records read from the tree; each answers whether its rows were found.
     bool LoadDevRecord(int idDev, _PARAM_IO_DEVICE& dev, int& idNetDev);
@@ -82,6 +85,23 @@ public:
     // an unknown model or a failed query; an empty span gives an empty, invalid block.
     bool LoadArchH(int typeDev, int idDev, const QDateTime& first, const QDateTime& last,
                    CRZKDataItemArchBlock& block);
+
+    // The settings history: whole settings sets as they were read or written, each with its
+    // time, source and the model it belongs to; `groups` is opaque here.
+    struct SParamHistoryRow
+    {
+        int64_t id = 0;
+        int64_t time = 0;  // seconds since 1970
+        int source = 0;    // 0 read, 1 written (read back after a write)
+        int typeDev = 0;
+        QByteArray groups;
+    };
+    // Adds one set (the table is made on the first store). A set of the same device, time and
+    // source replaces the earlier one.
+    bool SaveParamHistory(int idDev, const SParamHistoryRow& row);
+    // The sets of a device, newest first (ties: the later stored first). An old file without the
+    // table has none.
+    bool LoadParamHistory(int idDev, std::vector<SParamHistoryRow>& rows);
 
 private:
     bool SaveCurValRow(const char* deleteSql, const char* insertSql, int idDev,

@@ -13,5 +13,7 @@ std::vector<CTourStep> AllTourSteps()
     AddPolishTourSteps(steps);
     AddStoredTourSteps(steps);
     AddTrafficTourSteps(steps);
+    AddHistoryTourSteps(steps);
+    AddVisitReportTourSteps(steps);
     return steps;
 }

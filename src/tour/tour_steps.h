@@ -13,3 +13,5 @@ void AddPolishTourSteps(std::vector<CTourStep>& steps);
 void AddNetScanTourSteps(std::vector<CTourStep>& steps);
 void AddStoredTourSteps(std::vector<CTourStep>& steps);
 void AddTrafficTourSteps(std::vector<CTourStep>& steps);
+void AddHistoryTourSteps(std::vector<CTourStep>& steps);
+void AddVisitReportTourSteps(std::vector<CTourStep>& steps);

@@ -77,6 +77,11 @@ void CObjCtrlView::CreateActions()
          QStringLiteral("Редактирование параметров текущего элемента\nСвойства"), &CObjCtrlView::OnProperties);
     Bind(ID_OBJ_OPEN_DEV, QStringLiteral("Открыть устройство"),
          QStringLiteral("Вывести данные текущего устройства\nОткрыть устройство"), &CObjCtrlView::OnOpenDev);
+    Bind(ID_OBJ_COPY_SETTINGS, QStringLiteral("Копировать настройки в..."),
+         QStringLiteral("Записать настройки прибора в другой прибор той же модели\nКопировать настройки в..."),
+         &CObjCtrlView::OnCopySettings);
+    Bind(ID_OBJ_VISIT_REPORT, QStringLiteral("Отчёт о посещении..."),
+         QStringLiteral("Сохранить отчёт о посещении в PDF и HTML\nОтчёт о посещении"), &CObjCtrlView::OnVisitReport);
     Bind(ID_OBJ_CHANGE_OBJ, QStringLiteral("Изменить параметры объекта..."), {}, &CObjCtrlView::OnChangeObj);
     Bind(ID_OBJ_DELETE_OBJ, QStringLiteral("Удалить объект"), {}, &CObjCtrlView::OnDeleteObj);
     Bind(ID_OBJ_CHANGE_NET, QStringLiteral("Изменить параметры сети приборов..."), {}, &CObjCtrlView::OnChangeNet);
@@ -122,6 +127,18 @@ void CObjCtrlView::SetDatabase(CPrgSQLiteDBDKS* db)
     m_db = db;
     if (!IsDbOpen() && m_tree->topLevelItemCount() > 0)
         LoadTree();
+    UpdateCommandStates();
+}
+
+void CObjCtrlView::SetCopySettingsHandler(std::function<void(int idDev)> handler)
+{
+    m_copySettings = std::move(handler);
+    UpdateCommandStates();
+}
+
+void CObjCtrlView::SetVisitReportHandler(VisitReportHandler handler)
+{
+    m_visitReport = std::move(handler);
     UpdateCommandStates();
 }
 
@@ -177,6 +194,8 @@ void CObjCtrlView::UpdateCommandStates()
     Action(ID_OBJ_PROPERTIES)->setEnabled(db && item);
     // Opening needs the document side; until it is there the command stays off.
     Action(ID_OBJ_OPEN_DEV)->setEnabled(db && level == 2 && m_openDevice);
+    Action(ID_OBJ_COPY_SETTINGS)->setEnabled(db && level == 2 && m_copySettings);
+    Action(ID_OBJ_VISIT_REPORT)->setEnabled(db && (level == 0 || level == 2) && m_visitReport);
 }
 
 int CObjCtrlView::SelectedNetworkId() const
@@ -230,9 +249,11 @@ QMenu* CObjCtrlView::CreateContextMenu(int menuId, QWidget* parent) const
         std::initializer_list<int> items;  // 0 = separator
     };
     static const MenuSpec menus[] = {
-        {MENU_OBJ, "Объект", {ID_OBJ_ADD_NET, ID_OBJ_ADD_OBJ, 0, ID_OBJ_CHANGE_OBJ, 0, ID_OBJ_DELETE_OBJ}},
+        {MENU_OBJ, "Объект", {ID_OBJ_ADD_NET, ID_OBJ_ADD_OBJ, 0, ID_OBJ_CHANGE_OBJ, 0, ID_OBJ_DELETE_OBJ, 0,
+                              ID_OBJ_VISIT_REPORT}},
         {MENU_NET, "Сеть приборов", {ID_OBJ_ADD_DEV, ID_OBJ_ADD_NET, 0, ID_OBJ_CHANGE_NET, 0, ID_OBJ_DELETE_NET}},
-        {MENU_DEV, "Устройство", {ID_OBJ_OPEN_DEV, ID_OBJ_ADD_DEV, 0, ID_OBJ_CHANGE_DEV, 0, ID_OBJ_DELETE_DEV}},
+        {MENU_DEV, "Устройство", {ID_OBJ_OPEN_DEV, ID_OBJ_ADD_DEV, 0, ID_OBJ_CHANGE_DEV, 0, ID_OBJ_DELETE_DEV, 0,
+                                  ID_OBJ_COPY_SETTINGS, ID_OBJ_VISIT_REPORT}},
         {MENU_PANE, "Панель объектов", {ID_OBJ_ADD_OBJ}},
     };
     for (const MenuSpec& spec : menus) {

@@ -47,6 +47,11 @@ public:
     void SetDatabase(CPrgSQLiteDBDKS* db);
     void SetOpenDeviceHandler(OpenDeviceHandler handler);
     void SetCloseDevicesHandler(CloseDevicesHandler handler);
+    // Copies the settings of a device (its id) into another one of its model.
+    void SetCopySettingsHandler(std::function<void(int idDev)> handler);
+    // The visit report of an object or a device (level 0 or 2 of the tree, its id and text).
+    using VisitReportHandler = std::function<void(int level, int id, const QString& text)>;
+    void SetVisitReportHandler(VisitReportHandler handler);
 
     // Reads the whole tree from the database (empties it when none is open), fully expanded.
     void LoadTree();
@@ -96,6 +101,8 @@ private:
     void OnDelete();
     void OnProperties();
     void OnOpenDev();
+    void OnCopySettings();
+    void OnVisitReport();
     void OnChangeObj();
     void OnChangeNet();
     void OnChangeDev();
@@ -118,6 +125,8 @@ private:
     CDialogRunner& m_dialogs;
     CPrgSQLiteDBDKS* m_db = nullptr;
     OpenDeviceHandler m_openDevice;
+    std::function<void(int idDev)> m_copySettings;
+    VisitReportHandler m_visitReport;
     CloseDevicesHandler m_closeDevices;
     CViewTreeObjCtrl* m_tree = nullptr;
     QToolBar* m_toolBar = nullptr;

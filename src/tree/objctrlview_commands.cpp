@@ -235,3 +235,20 @@ void CObjCtrlView::OnOpenDev()
     const int id = CTreeCtrlObjCtrl::GetItemId(item);
     m_openDevice(id, m_tree->GetDevModel(id), item->text(0));
 }
+
+void CObjCtrlView::OnCopySettings()
+{
+    QTreeWidgetItem* item = Selected();
+    if (!IsDbOpen() || !m_copySettings || CTreeCtrlObjCtrl::GetItemLevel(item) != 2)
+        return;
+    m_copySettings(CTreeCtrlObjCtrl::GetItemId(item));
+}
+
+void CObjCtrlView::OnVisitReport()
+{
+    QTreeWidgetItem* item = Selected();
+    const int level = CTreeCtrlObjCtrl::GetItemLevel(item);
+    if (!IsDbOpen() || !m_visitReport || (level != 0 && level != 2))
+        return;
+    m_visitReport(level, CTreeCtrlObjCtrl::GetItemId(item), item->text(0));
+}

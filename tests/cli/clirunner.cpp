@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <pty.h>
+#include <unistd.h>
+
 CCliRunner::CCliRunner()
 {
     QDir().mkpath(ConfigDir());
@@ -61,6 +64,29 @@ CCliRunner::SResult CCliRunner::RunWith(const QStringList& args, const std::func
         return {};
     whileRunning(p.processId());
     return Finish(p, timeoutMs);
+}
+
+CCliRunner::SResult CCliRunner::RunOnTerminal(const QStringList& args, const QByteArray& typed, int timeoutMs) const
+{
+    int master = -1;
+    int slave = -1;
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal";
+        return {};
+    }
+    // The terminal keeps the typed line until the program reads it.
+    EXPECT_EQ(::write(master, typed.constData(), static_cast<size_t>(typed.size())), typed.size());
+    QProcess p;
+    Prepare(p, args);
+    p.setStandardInputFile(QString::fromLocal8Bit(name));
+    p.start();
+    SResult r;
+    if (p.waitForStarted())
+        r = Finish(p, timeoutMs);
+    ::close(slave);
+    ::close(master);
+    return r;
 }
 
 QString CCliRunner::Ok(const QStringList& args) const

@@ -33,6 +33,8 @@ public:
     // then waits for the end.
     SResult RunWith(const QStringList& args, const std::function<void(qint64 pid)>& whileRunning,
                     int timeoutMs = 120000) const;
+    // Runs with a pseudo-terminal as stdin that already holds `typed` (what a user would type).
+    SResult RunOnTerminal(const QStringList& args, const QByteArray& typed, int timeoutMs = 120000) const;
     // Runs and expects success; the trimmed stdout (an id for the add commands).
     QString Ok(const QStringList& args) const;
 

@@ -100,12 +100,12 @@ TEST_F(CliOnTcp, WritingAChangedSystemBGroupSendsOnlyThatGroup)
     EXPECT_TRUE(nothing.err.contains(QStringLiteral("nothing written")));
     EXPECT_EQ(sim.RequestCount(), before);
 
-    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file, QStringLiteral("--yes")});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
     // The change is shown as the page shows the field, then what was written.
     const QStringList outLines = write.out.trimmed().split(u'\n');
     ASSERT_EQ(outLines.size(), 2) << write.out.toStdString();
-    EXPECT_TRUE(outLines[0].startsWith(QStringLiteral("system_b, Контур, \"Коэффициент управления, сек/°С\": ")))
+    EXPECT_TRUE(outLines[0].startsWith(QStringLiteral("Контур B / Коэффициент управления, сек/°С: ")))
         << outLines[0].toStdString();
     EXPECT_EQ(outLines[1], QStringLiteral("written and read back: system_b"));
     // identification, serial number, the write of system B, its read back
@@ -144,7 +144,7 @@ TEST_F(CliOnTcp, SingleLoopSettingsReadAsThePagesShowThem)
     setField(QStringLiteral("week"), 2, 24);       // Monday, "Ниже 1": no switching
     const QString file = WriteFile(QStringLiteral("loop.json"), QJsonDocument(doc).toJson());
     ASSERT_FALSE(file.isEmpty());
-    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file, QStringLiteral("--yes")});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
 
     const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d});
@@ -554,7 +554,7 @@ TEST_F(CliOnTcp, TwoSystemSensorGroupsReadAsLabelledFields)
     doc.insert(QStringLiteral("groups"), groups);
     const QString file = WriteFile(QStringLiteral("sens.json"), QJsonDocument(doc).toJson());
     ASSERT_FALSE(file.isEmpty());
-    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file});
+    const auto write = cli.Run({QStringLiteral("write"), QStringLiteral("params"), d, QStringLiteral("--from"), file, QStringLiteral("--yes")});
     ASSERT_EQ(write.exitCode, 0) << write.err.toStdString();
     const auto text = cli.Run({QStringLiteral("read"), QStringLiteral("params"), d});
     ASSERT_EQ(text.exitCode, 0);

@@ -141,6 +141,70 @@ TEST_F(CliOnTcp, WriteParamsRefusesBadFilesAndSendsNothing)
     EXPECT_EQ(CountRows(cli.DbPath(), "t_rzk04_param"), paramRows);
 }
 
+// Without a terminal nobody could answer the question, so the listed changes go out only with
+// --yes; then the set read before and the set read back are both kept in the history.
+TEST_F(CliOnTcp, WriteParamsNeedsYesWithoutATerminalAndKeepsBothSets)
+{
+    StartSim();
+    MakeDb();
+    const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), dev[1], QStringLiteral("--json")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    const QString hist = QStringLiteral("SELECT COUNT(*) FROM t_dev_param_hist WHERE id_dev = %1 AND source = %2");
+    EXPECT_EQ(QueryInt(cli.DbPath(), hist.arg(dev[1]).arg(0)), 1) << "a read is kept";
+    QJsonObject doc = ParseJson(read.out);
+    SetJsonField(doc, QStringLiteral("loop"), 3, 3);      // "НИЖЕ"
+    SetJsonField(doc, QStringLiteral("pumps"), 1, 2);
+    const QString file = WriteFile(QStringLiteral("two.json"), QJsonDocument(doc).toJson());
+
+    unsigned before = sim.RequestCount();
+    const auto refused = cli.Run({QStringLiteral("write"), QStringLiteral("params"), dev[1], QStringLiteral("--from"), file});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("without a terminal \"write params\" needs --yes"))) << refused.err.toStdString();
+    EXPECT_EQ(sim.RequestCount(), before) << "nothing sent";
+    const QStringList listed = refused.out.trimmed().split(u'\n');
+    ASSERT_EQ(listed.size(), 2) << refused.out.toStdString();
+    EXPECT_TRUE(listed[0].startsWith(QStringLiteral("Контур / Режим работы: "))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[0].endsWith(QStringLiteral(" → НИЖЕ"))) << listed[0].toStdString();
+    EXPECT_TRUE(listed[1].startsWith(QStringLiteral("Насосы / "))) << listed[1].toStdString();
+
+    const auto written = cli.Run(
+        {QStringLiteral("write"), QStringLiteral("params"), dev[1], QStringLiteral("--from"), file, QStringLiteral("--yes")});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    EXPECT_EQ(written.out.trimmed().split(u'\n').mid(0, 2), listed);
+    // The set read before the write is the read of the file (kept once), the read back a set of its own.
+    EXPECT_EQ(QueryInt(cli.DbPath(), hist.arg(dev[1]).arg(0)), 1);
+    EXPECT_EQ(QueryInt(cli.DbPath(), hist.arg(dev[1]).arg(1)), 1);
+}
+
+// On a terminal the tool asks before it sends: "y" writes, anything else sends nothing.
+TEST_F(CliOnTcp, WriteParamsAsksOnATerminal)
+{
+    StartSim();
+    MakeDb();
+    const auto read = cli.Run({QStringLiteral("read"), QStringLiteral("params"), dev[1], QStringLiteral("--json")});
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    QJsonObject doc = ParseJson(read.out);
+    SetJsonField(doc, QStringLiteral("pumps"), 1, 2);
+    const QString file = WriteFile(QStringLiteral("pumps.json"), QJsonDocument(doc).toJson());
+    const struct
+    {
+        const char* typed;
+        int exitCode;
+        bool sent;
+    } cases[] = {{"n\n", 2, false}, {"\n", 2, false}, {"y\n", 0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const unsigned before = sim.RequestCount();
+        const auto r = cli.RunOnTerminal({QStringLiteral("write"), QStringLiteral("params"), dev[1], QStringLiteral("--from"), file},
+                                         QByteArray(c.typed));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("write these changes into device %1? [y/N]").arg(dev[1]))) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Насосы / "))) << r.out.toStdString();
+        EXPECT_EQ(sim.RequestCount() > before, c.sent);
+        EXPECT_EQ(r.out.contains(QStringLiteral("written and read back: pumps")), c.sent) << r.out.toStdString();
+    }
+}
+
 // Settings of one regulator copied to its twin: the twin's groups are read first, only what
 // differs is written, and the database holds the twin's own settings afterwards.
 TEST_F(CliOnTcp, CopyToATwinWritesWhatDiffersAndStoresTheTwinsOwnSettings)
@@ -176,10 +240,10 @@ TEST_F(CliOnTcp, CopyToATwinWritesWhatDiffersAndStoresTheTwinsOwnSettings)
 
     before = sim.RequestCount();
     const auto copy = cli.Run(
-        {QStringLiteral("write"), QStringLiteral("params"), twin, QStringLiteral("--from"), file, QStringLiteral("--copy")});
+        {QStringLiteral("write"), QStringLiteral("params"), twin, QStringLiteral("--from"), file, QStringLiteral("--copy"), QStringLiteral("--yes")});
     ASSERT_EQ(copy.exitCode, 0) << copy.err.toStdString();
     const QStringList lines = copy.out.trimmed().split(u'\n');
-    EXPECT_EQ(lines, (QStringList{QStringLiteral("loop, Контур, \"Режим работы\": %1 → %2")
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Контур / Режим работы: %1 → %2")
                                       .arg(QString::fromUtf16(kModes[mode]), QString::fromUtf16(kModes[newMode])),
                                   QStringLiteral("written and read back: loop")}))
         << copy.out.toStdString();
@@ -206,7 +270,7 @@ TEST_F(CliOnTcp, CopyToATwinWritesWhatDiffersAndStoresTheTwinsOwnSettings)
     // Copied once more, nothing differs and nothing is written.
     before = sim.RequestCount();
     const auto again = cli.Run(
-        {QStringLiteral("write"), QStringLiteral("params"), twin, QStringLiteral("--from"), file, QStringLiteral("--copy")});
+        {QStringLiteral("write"), QStringLiteral("params"), twin, QStringLiteral("--from"), file, QStringLiteral("--copy"), QStringLiteral("--yes")});
     EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
     EXPECT_TRUE(again.err.contains(QStringLiteral("already holds these settings; nothing written"))) << again.err.toStdString();
     EXPECT_EQ(sim.RequestCount() - before, 6u);
@@ -272,7 +336,7 @@ TEST_F(CliCancelled, ParameterWriteStoresNothing)
     SetJsonField(doc, QStringLiteral("pumps"), 1, 2);
     const QString file = WriteFile(QStringLiteral("two.json"), QJsonDocument(doc).toJson());
     // identification, serial number, the loop written, the pumps waiting
-    const auto r = RunAndCancelAfter({QStringLiteral("write"), QStringLiteral("params"), dev[1], QStringLiteral("--from"), file}, 4);
+    const auto r = RunAndCancelAfter({QStringLiteral("write"), QStringLiteral("params"), dev[1], QStringLiteral("--from"), file, QStringLiteral("--yes")}, 4);
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
     EXPECT_FALSE(r.out.contains(QStringLiteral("written and read back")));
     for (const char* table : {"t_rzk04_param", "t_rzk04_param_cont", "t_rzk04_param_pump", "t_rzk04_param_week"})

@@ -5,6 +5,7 @@
 #include "../export/xlsxtesttools.h"
 
 #include "commands/commandids.h"
+#include "dialogs/dlgconfirmwrite.h"
 #include "dialogs/dlgexportparam.h"
 #include "documents/dksrzkviewbase.h"
 #include "documents/parampage.h"
@@ -20,6 +21,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace OpDlgTest;
@@ -119,6 +121,14 @@ TEST_F(DeviceWindowCommands, WritingAnEditOfSystemBSendsOnlyThatGroupAndClearsTh
     EXPECT_TRUE(page->IsGroupChanged(PARAM_GROUP_SYS_B));
     EXPECT_FALSE(page->IsGroupChanged(PARAM_GROUP_SYS_A));
     frame->UpdateCommandStates();
+    // The confirmation is answered "Записать".
+    frame->DialogRunner().SetHook([](QDialog& dlg) {
+        if (auto* confirm = qobject_cast<CDlgConfirmWrite*>(&dlg)) {
+            confirm->WriteButton()->click();
+            return confirm->result();
+        }
+        return dlg.exec();
+    });
     ASSERT_TRUE(Trigger(ID_BUTTON_WRITE_CUR));
     EXPECT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
     EXPECT_FALSE(page->HasChanges()) << "the refresh after the write clears the flags";

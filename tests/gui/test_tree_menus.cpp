@@ -91,9 +91,9 @@ protected:
 TEST_F(TreeMenusTest, ARightClickSelectsTheItemAndShowsTheMenuOfItsLevel)
 {
     const struct { const char* what; int level; int id; const char* menu; } cases[] = {
-        {"object", 0, 0, "Объект: 32790 32791 - 32792 - 32793"},
+        {"object", 0, 0, "Объект: 32790 32791 - 32792 - 32793 - 33103"},
         {"network", 1, 0, "Сеть приборов: 32798 32790 - 32803 - 32804"},
-        {"device", 2, 0, "Устройство: 32815 32798 - 32808 - 32809"},
+        {"device", 2, 0, "Устройство: 32815 32798 - 32808 - 32809 - 33101 33103"},
     };
     const int ids[] = {m_obj, m_net, m_dev};
     for (const auto& c : cases) {

@@ -10,7 +10,7 @@ namespace {
 std::vector<SCliCommand> AllCommands()
 {
     std::vector<SCliCommand> all;
-    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands, ScanCommands}) {
+    for (auto group : {DbCommands, TreeCommands, ReadCommands, WriteCommands, ServiceCommands, StatusCommands, ExportCommands, UpdateCommands, ScanCommands, ReportCommands}) {
         auto cmds = group();
         all.insert(all.end(), cmds.begin(), cmds.end());
     }

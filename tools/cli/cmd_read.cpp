@@ -10,6 +10,7 @@
 #include "device/paramtaskio.h"
 #include "operations/archrange.h"
 #include "operations/devicecommands.h"
+#include "operations/paramhistory.h"
 #include "operations/rdwrparamop.h"
 #include "operations/readarchhop.h"
 #include "operations/readcurvalop.h"
@@ -152,7 +153,7 @@ int RunReadParams(CCliEnv& env, const CCliArgs& args)
     const int code = RunOperation(env, op);
     if (code != 1)
         return ExitCodeOf(code);
-    const bool stored = StoreParamSet(*db, *idDev, op.GetGroups(), op.GetReadTime());
+    const bool stored = StoreParamRead(*db, *idDev, op.GetGroups(), op.GetReadTime());
     const QJsonObject doc = ParamSetToJson(*idDev, op.GetSerNum(), op.GetGroups(), op.GetReadTime());
     if (args.Has(QStringLiteral("json"))) {
         PrintJson(doc);

@@ -9,12 +9,17 @@
 #include "device/paramtaskio.h"
 #include "operations/devicecommands.h"
 #include "operations/paramcheck.h"
+#include "operations/paramdiff.h"
+#include "operations/paramhistory.h"
 #include "operations/paramgroupfields.h"
 #include "operations/rdwrparamop.h"
 #include "storage/prgsqlitedbdks.h"
 
 #include <QFile>
 #include <QJsonDocument>
+#include <QTextStream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +100,24 @@ bool CheckWriteSet(const QString& path, const SParamGroupSet& toWrite, const SPa
     return false;
 }
 
+// The changes were printed; --yes, or a "y" typed on the terminal, lets them go out. Without a
+// terminal nobody could have seen them, so nothing is sent unless --yes says so.
+int AskToWrite(const CCliArgs& args, int idDev)
+{
+    if (args.Has(QStringLiteral("yes")))
+        return CLI_EXIT_OK;
+    if (::isatty(STDIN_FILENO) == 0)
+        return Fail(QStringLiteral("nothing written: without a terminal \"write params\" needs --yes"));
+    QTextStream err(stderr);
+    err << QStringLiteral("write these changes into device %1? [y/N] ").arg(idDev);
+    err.flush();
+    const QString answer = QTextStream(stdin).readLine().trimmed().toLower();
+    if (answer == QStringLiteral("y") || answer == QStringLiteral("yes") || answer == QStringLiteral("д") || answer == QStringLiteral("да"))
+        return CLI_EXIT_OK;
+    PrintErr(QStringLiteral("nothing written"));
+    return CLI_EXIT_CANCELLED;
+}
+
 int RunWriteParams(CCliEnv& env, const CCliArgs& args)
 {
     const auto from = args.Value(QStringLiteral("from"));
@@ -136,17 +159,22 @@ int RunWriteParams(CCliEnv& env, const CCliArgs& args)
             return CLI_EXIT_OK;
         }
         PrintErr(QStringLiteral("device %1 already holds these settings; nothing written").arg(*idDev));
-        return StoredExit(StoreParamSet(*db, *idDev, current, targetReadTime));
+        return StoredExit(StoreParamRead(*db, *idDev, current, targetReadTime));
     }
     if (!CheckWriteSet(*from, toWrite, file.edited, current))
         return CLI_EXIT_FAILED;
-    for (const QString& line : DescribeParamChanges(current, toWrite))
+    for (const QString& line : DescribeParamChanges(current, toWrite, true))
         PrintOut(line);
+    if (const int asked = AskToWrite(args, *idDev); asked != CLI_EXIT_OK)
+        return asked;
     CRdWrParamOp op(task, toWrite);
     const int code = RunOperation(env, op);
     if (code != 1)
         return ExitCodeOf(code);
-    const bool stored = StoreParamSet(*db, *idDev, MergeWrittenGroups(current, op.GetGroups()), op.GetReadTime());
+    const SParamGroupSet after = MergeWrittenGroups(current, op.GetGroups());
+    const int64_t beforeTime = copy ? targetReadTime : file.readTime;
+    const bool stored = StoreParamSet(*db, *idDev, after, op.GetReadTime())
+        && StoreParamWrite(*db, *idDev, current, beforeTime, after, op.GetReadTime());
     QStringList written;
     for (EParamGroup g : GetParamGroupsOfModel(task.type_dev))
         if (toWrite.marks[g])
@@ -160,7 +188,7 @@ int RunWriteParams(CCliEnv& env, const CCliArgs& args)
 std::vector<SCliCommand> WriteCommands()
 {
     return {
-        {QStringLiteral("write params"), QStringLiteral("DEVICE --from FILE [--copy]"),
+        {QStringLiteral("write params"), QStringLiteral("DEVICE --from FILE [--copy] [--yes]"),
          QStringLiteral("write the changed settings groups of FILE and read them back"),
          QStringLiteral(
              "FILE is what \"read params DEVICE --json\" printed, with values edited. Every group of the\n"
@@ -168,11 +196,13 @@ std::vector<SCliCommand> WriteCommands()
              "are sent as 0 or as the device holds them, so changing them is refused. Every field\n"
              "of a group to write must be within the range or list of its parameter page; otherwise\n"
              "each bad field is listed and nothing is written. The changes are printed before the\n"
-             "write.\n"
+             "write (\"page / label: device value → new value\"); on a terminal the tool asks before\n"
+             "sending them, without one --yes is needed. The set read before the write and the set\n"
+             "read back after it are kept in the settings history.\n"
              "A file read from another device is refused. --copy writes it to DEVICE all the same\n"
              "(settings of a twin regulator of the same model): DEVICE's own groups are read first,\n"
              "the file's fields are compared with them, only the groups that differ are written and\n"
              "read back, and DEVICE's own settings are stored."),
-         {QStringLiteral("from")}, {QStringLiteral("copy")}, RunWriteParams},
+         {QStringLiteral("from")}, {QStringLiteral("copy"), QStringLiteral("yes")}, RunWriteParams},
     };
 }

@@ -37,6 +37,7 @@ std::vector<SCliCommand> UpdateCommands();
 std::vector<SCliCommand> ScanCommands();
 // "read all", listed with the other reads.
 SCliCommand ReadAllCommand();
+std::vector<SCliCommand> ReportCommands();
 
 // The one positional argument as a record id ("device id", "network id" ...); on failure
 // the reason is on stderr.

@@ -237,6 +237,10 @@ bool ParamSetFromJson(const QJsonObject& doc, SParamFile& file, QString& error)
         return false;
     }
     file.serNum = serNum.toString();
+    // The time of the read is only a mark for the settings history; a file without it is taken.
+    const QDateTime readAt = QDateTime::fromString(doc.value(QStringLiteral("read_time")).toString(),
+                                                   QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    file.readTime = readAt.isValid() ? readAt.toSecsSinceEpoch() : 0;
     const auto type = WholeNumber(doc.value(QStringLiteral("type_dev")));
     if (!type || GetParamGroupsOfModel(static_cast<int>(*type)).empty()) {
         error = QStringLiteral("type_dev: missing or not a model code 1..7");

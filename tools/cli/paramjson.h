@@ -26,6 +26,7 @@ struct SParamFile
 {
     int device = 0;        // the device it was read from; 0 when it does not say
     QString serNum;        // that device's serial number; empty when it does not say
+    int64_t readTime = 0;  // when `read` was read (seconds since 1970); 0 when it does not say
     SParamGroupSet read;   // the groups as read ("hex")
     SParamGroupSet edited; // the groups with the field values applied
 };

@@ -115,11 +115,6 @@ QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc)
 
 namespace {
 
-QString HourText(uint8_t hour)
-{
-    return hour >= SYS_WEEK_NO_SWITCH ? QStringLiteral("==") : QStringLiteral("%1:00").arg(hour, 2, 10, QChar(u'0'));
-}
-
 QString FieldPlace(EParamGroup group, const QString& page, const QString& label)
 {
     return page.isEmpty() ? QStringLiteral("%1, \"%2\"").arg(GetParamGroupKey(group), label)
@@ -127,39 +122,6 @@ QString FieldPlace(EParamGroup group, const QString& page, const QString& label)
 }
 
 }  // namespace
-
-QStringList DescribeParamChanges(const SParamGroupSet& before, const SParamGroupSet& toWrite)
-{
-    QStringList lines;
-    const int type = toWrite.type_dev;
-    for (EParamGroup g : GetParamGroupsOfModel(type)) {
-        const QByteArray& now = toWrite.groups[g];
-        const QByteArray& was = before.groups[g];
-        if (!toWrite.marks[g] || now.size() != was.size())
-            continue;
-        const std::span<const uint8_t> a(ByteData(was), static_cast<size_t>(was.size()));
-        const std::span<const uint8_t> b(ByteData(now), static_cast<size_t>(now.size()));
-        const bool system = g == PARAM_GROUP_SYS_A || g == PARAM_GROUP_SYS_B;
-        const int kind = system ? static_cast<uint8_t>(was[SYSTEM_OFF_KIND]) : 0;
-        for (const SSysField& f : GetGroupPageFields(type, g)) {
-            const int32_t from = ReadFieldCode(f, a);
-            const int32_t to = ReadFieldCode(f, b);
-            if (from != to)
-                lines << QStringLiteral("%1: %2 → %3")
-                             .arg(FieldPlace(g, GetPageTitle(f.page), GetSysFieldLabel(f, kind)),
-                                  FormatPageFieldCode(type, f, from, kind), FormatPageFieldCode(type, f, to, kind));
-        }
-        const int week = GetGroupWeekOffset(type, g);
-        for (size_t i = 0; week >= 0 && i < WEEK_POINT_COUNT; ++i) {
-            const auto at = static_cast<size_t>(week) + 2 * i;
-            if (a[at] != b[at])
-                lines << QStringLiteral("%1: %2 → %3")
-                             .arg(FieldPlace(g, QStringLiteral("Недельная программа"), GetWeekSwitchLabel(i)),
-                                  HourText(a[at]), HourText(b[at]));
-        }
-    }
-    return lines;
-}
 
 QStringList DescribeParamFaults(const std::vector<SParamFieldFault>& faults)
 {

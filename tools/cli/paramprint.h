@@ -12,8 +12,5 @@
 // without page fields show their bytes in hex. `doc` is what ParamSetToJson made of `set`.
 QStringList DescribeParamSet(const SParamGroupSet& set, const QJsonObject& doc);
 
-// What a write of the marked groups of `toWrite` changes against `before`, one line per field
-// or switching time: "system_a, Контур, \"Режим работы\": АВТО → НОРМ".
-QStringList DescribeParamChanges(const SParamGroupSet& before, const SParamGroupSet& toWrite);
 // One line per field a write refuses: "loop, Контур, \"Режим работы\": 200; allowed: 0 \"СТОП\", …".
 QStringList DescribeParamFaults(const std::vector<SParamFieldFault>& faults);

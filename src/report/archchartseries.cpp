@@ -1,4 +1,4 @@
-#include "documents/archchartseries.h"
+#include "report/archchartseries.h"
 
 #include "device/archfield.h"
 #include "device/modeltable.h"
