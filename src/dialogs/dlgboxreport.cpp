@@ -1,6 +1,6 @@
 #include "dialogs/dlgboxreport.h"
 
-#include "dialogs/dlgreportstatdev.h"
+#include "dialogs/reportprint.h"
 #include "dialogs/richeditctrllog.h"
 #include "operations/opresult.h"
 #include "storage/messagesink.h"
@@ -14,7 +14,17 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QTextDocument>
 #include <QVBoxLayout>
+
+QColor ReportTextColor(const QPalette& pal)
+{
+    const QColor blue(0, 0, 255);
+    if (pal.color(QPalette::Base).lightness() >= 128)
+        return blue;
+    const QColor link = pal.color(QPalette::Link);
+    return link.lightness() >= 128 ? link : QColor(120, 170, 255);
+}
 
 CDlgBoxReport::CDlgBoxReport(const QString& title, const QStringList& lines, const QString& fileName,
                              IMessageSink* sink, QWidget* parent)
@@ -48,6 +58,9 @@ CDlgBoxReport::CDlgBoxReport(const QString& title, const QStringList& lines, con
     for (const QString& line : lines)
         m_log->AppendLogLine(line);
     m_log->moveCursor(QTextCursor::Start);
+    // The engineer may add a remark before copying, saving or printing.
+    m_log->setReadOnly(false);
+    m_log->setTextInteractionFlags(Qt::TextEditorInteraction);
     // Wide enough for the 111-character tables.
     const QFontMetrics fm(m_log->font());
     resize(qMin(fm.horizontalAdvance(QString(114, u'─')) + 60, 1400), 560);
@@ -94,5 +107,5 @@ void CDlgBoxReport::OnPrint()
     QPrintDialog dlg(&printer, this);
     dlg.setWindowTitle(QStringLiteral("Печать отчёта"));
     if (dlg.exec() == QDialog::Accepted)
-        m_log->document()->print(&printer);
+        FitReportToPage(*m_log->document(), printer)->print(&printer);
 }

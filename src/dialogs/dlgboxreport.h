@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QColor>
 #include <QDialog>
+#include <QPalette>
 #include <QStringList>
 
 class CRichEditCtrlLog;
 class IMessageSink;
 
-// A box-drawn report in a read-only log with a fixed-pitch face, as the status report shows
-// it, with "Копировать", "Сохранить...", "Печать..." and "OK". Built from the report's lines.
+// A box-drawn report in a log with a fixed-pitch face, with "Копировать", "Сохранить...",
+// "Печать..." and "OK". The user may edit it; it is copied, saved as a text file and printed as
+// edited, printed smaller where the page is narrower than the table.
 class CDlgBoxReport : public QDialog
 {
     Q_OBJECT
@@ -30,3 +33,7 @@ private:
     IMessageSink* m_sink;
     CRichEditCtrlLog* m_log = nullptr;
 };
+
+// The report's text colour on a background: pure blue on a light one, the look's link
+// colour (a light blue) on a dark one.
+QColor ReportTextColor(const QPalette& pal);

@@ -10,16 +10,10 @@ class CDlgPingNet : public CDlgDoCurPrg
     Q_OBJECT
 public:
     CDlgPingNet(const _PARAM_IO_NET_DEVICE_GROUP& group, IMessageSink* sink, QWidget* parent = nullptr)
-        : CDlgDoCurPrg(sink, parent), m_op(group)
+        : CDlgDoCurPrg(std::make_unique<CPingNetOp>(group), sink, parent)
     {
     }
-    const CPingNetOp& Op() const { return m_op; }
-
-protected:
-    COperation& Operation() override { return m_op; }
-
-private:
-    CPingNetOp m_op;
+    const CPingNetOp& Op() const { return static_cast<const CPingNetOp&>(Operation()); }
 };
 
 // "Поиск приборов": the progress window of a device scan; each probe shows in its detail line.
@@ -29,14 +23,8 @@ class CDlgScanProgress : public CDlgDoCurPrg
 public:
     CDlgScanProgress(const _PARAM_NET_DEV& net, const SScanRequest& request, IMessageSink* sink,
                      QWidget* parent = nullptr)
-        : CDlgDoCurPrg(sink, parent), m_op(net, request)
+        : CDlgDoCurPrg(std::make_unique<CScanNetOp>(net, request), sink, parent)
     {
     }
-    const CScanNetOp& Op() const { return m_op; }
-
-protected:
-    COperation& Operation() override { return m_op; }
-
-private:
-    CScanNetOp m_op;
+    const CScanNetOp& Op() const { return static_cast<const CScanNetOp&>(Operation()); }
 };

@@ -20,13 +20,19 @@ enum EColumn : int
 
 CDlgReadAll::CDlgReadAll(const CArrayEx<_PARAM_IO_OBJ>& objects, const QString& dbPath, IMessageSink* sink,
                          QWidget* parent)
-    : CDlgDoCurOpGroup(objects, sink, parent), m_op(objects, dbPath), m_networks(ListNetworks(objects))
+    : CDlgDoCurOpGroup(objects, std::make_unique<CReadAllOp>(objects, dbPath), sink, parent),
+      m_networks(ListNetworks(objects))
 {
-    m_op.SetObserver(this);
-    m_op.SetStoredHandler([this](int idDev, bool stored) {
+    GetOperation().SetObserver(this);
+    GetOperation().SetStoredHandler([this](int idDev, bool stored) {
         QMetaObject::invokeMethod(this, [this, idDev, stored] { emit DeviceStored(idDev, stored); },
                                   Qt::QueuedConnection);
     });
+}
+
+CDlgReadAll::~CDlgReadAll()
+{
+    Frame().Stop();
 }
 
 void CDlgReadAll::OnInitDialog()

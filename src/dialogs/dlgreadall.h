@@ -17,8 +17,10 @@ class CDlgReadAll : public CDlgDoCurOpGroup, public IReadAllObserver
 public:
     CDlgReadAll(const CArrayEx<_PARAM_IO_OBJ>& objects, const QString& dbPath, IMessageSink* sink,
                 QWidget* parent = nullptr);
+    // The workers report to this window: they are joined before its own members go.
+    ~CDlgReadAll() override;
 
-    CReadAllOp& GetOperation() { return m_op; }
+    CReadAllOp& GetOperation() { return static_cast<CReadAllOp&>(Operation()); }
     QTableWidget* NetworkTable() const { return m_table; }
 
     // Network worker threads.
@@ -31,13 +33,11 @@ signals:
     void DeviceStored(int idDev, bool stored);
 
 protected:
-    COperation& Operation() override { return m_op; }
     void OnInitDialog() override;
 
 private:
     void SetCell(int row, int column, const QString& text);
 
-    CReadAllOp m_op;
     std::vector<const _PARAM_IO_NET_DEVICE_GROUP*> m_networks;
     QTableWidget* m_table = nullptr;
 };

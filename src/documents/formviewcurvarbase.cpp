@@ -1,5 +1,6 @@
 #include "documents/formviewcurvarbase.h"
 
+#include "device/clockdeviationtext.h"
 #include "device/modeltable.h"
 #include "device/valuetext.h"
 #include "device/valuetextwords.h"
@@ -218,7 +219,7 @@ void CDKSRZKFormViewCurVarBase::Refresh()
     const QLocale& locale = RussianLocale();
     m_values[IDC_READ_TIME]->setText(FormatCurValTime(m_doc->GetCurReadTime(), locale));
     m_values[IDC_DEV_TIME]->setText(FormatCurValTime(m_doc->GetCurDevTime(), locale));
-    m_values[IDC_DEVIATION]->setText(FormatClockDeviation(m_doc->GetCurDevTime() - m_doc->GetCurReadTime()));
+    m_values[IDC_DEVIATION]->setText(ClockDeviationText(m_doc->GetCurDevTime() - m_doc->GetCurReadTime()));
     m_storedMark->setVisible(m_doc->IsCurValStored());
 
     const QByteArray& record = m_doc->GetCurVal();

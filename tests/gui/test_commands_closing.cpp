@@ -116,7 +116,7 @@ TEST_F(ClosingMidWork, ClosingDuringAnExportIsRefusedAndTheReportIsWritten)
     frame->UpdateCommandStates();
 
     const QString out = PathIn(QStringLiteral("Котельная_1.xlsx"));
-    commands->SetFileOpener([](const QString&) { return true; });
+    commands->SetFileOpener([](const QString&, const std::function<void()>&) {});
     frame->DialogRunner().SetHook([&](QDialog& dlg) {
         auto* exp = dynamic_cast<CDlgExportParam*>(&dlg);
         if (!exp)

@@ -3,6 +3,7 @@
 #include "device/rzkcurdata.h"
 #include "device/valuetext.h"
 #include "device/valuetextwords.h"
+#include "device/clockdeviationtext.h"
 #include "documents/curvartexts.h"
 #include "documents/dksrzkdocs.h"
 #include "documents/formviewcurvar.h"
@@ -95,7 +96,7 @@ TEST(CurVarTexts, ClockDeviation)
         {-(3 * 86400 + 23 * 3600 + 59 * 60 + 58), " -3д. 23ч. 59м. 58с."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatClockDeviation(c.d), QString::fromUtf8(c.text)) << c.d;
+        EXPECT_EQ(ClockDeviationText(c.d), QString::fromUtf8(c.text)) << c.d;
 }
 
 TEST(CurVarTexts, TimeHasLeadingBlankTwoDigitDayAndTheLocalesMonth)

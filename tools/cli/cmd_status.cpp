@@ -1,6 +1,7 @@
 #include "commands.h"
 
 #include "runop.h"
+#include "treejson.h"
 
 #include "device/modeltable.h"
 #include "device/valuetextwords.h"
@@ -47,24 +48,7 @@ QJsonObject DeviceJson(const _PARAM_IO_DEVICE& dev, const CCheckStatDevMap& resu
 QJsonObject StatusJson(const CArrayEx<_PARAM_IO_OBJ>& objects, const CCheckStatNetMap& nets,
                        const CCheckStatDevMap& devs, int faulty)
 {
-    QJsonArray objectList;
-    for (const _PARAM_IO_OBJ& obj : objects) {
-        QJsonArray networks;
-        for (const _PARAM_IO_NET_DEVICE_GROUP& group : obj.networks) {
-            QJsonObject net{{QStringLiteral("id"), group.net.id_net_dev}, {QStringLiteral("name"), group.net.name}};
-            const auto it = nets.find(group.net.id_net_dev);
-            net.insert(QStringLiteral("reachable"), it == nets.end() ? QJsonValue() : QJsonValue(it->second.opened != 0));
-            net.insert(QStringLiteral("error"), it == nets.end() ? QString() : it->second.error);
-            QJsonArray devices;
-            for (const _PARAM_IO_DEVICE& dev : group.devices)
-                devices.append(DeviceJson(dev, devs));
-            net.insert(QStringLiteral("devices"), devices);
-            networks.append(net);
-        }
-        objectList.append(QJsonObject{{QStringLiteral("id"), obj.id_obj_ctrl},
-                                      {QStringLiteral("name"), obj.name},
-                                      {QStringLiteral("networks"), networks}});
-    }
+    const QJsonArray objectList = ObjectsJson(objects, nets, [&devs](const _PARAM_IO_DEVICE& dev) { return DeviceJson(dev, devs); });
     return {{QStringLiteral("objects"), objectList}, {QStringLiteral("faulty"), faulty}};
 }
 
