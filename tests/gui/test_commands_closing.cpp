@@ -117,6 +117,7 @@ TEST_F(ClosingMidWork, ClosingDuringAnExportIsRefusedAndTheReportIsWritten)
 
     const QString out = PathIn(QStringLiteral("Котельная_1.xlsx"));
     commands->SetFileOpener([](const QString&, const std::function<void()>&) {});
+    frame->SetTemplatesFolder(QStringLiteral(DKS_TEST_TEMPLATES_DIR));
     frame->DialogRunner().SetHook([&](QDialog& dlg) {
         auto* exp = dynamic_cast<CDlgExportParam*>(&dlg);
         if (!exp)

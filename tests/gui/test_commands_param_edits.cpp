@@ -3,6 +3,7 @@
 #include "commands_fixture.h"
 
 #include "commands/commandids.h"
+#include "dialogs/dlgconfirmwrite.h"
 #include "device/modeltable.h"
 #include "documents/dksrzkviewbase.h"
 #include "documents/parampage.h"
@@ -11,6 +12,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabWidget>
 
 using namespace OpDlgTest;
@@ -39,6 +41,14 @@ protected:
         ASSERT_TRUE(boxes.empty()) << boxes[0].text.toStdString();
         page = frame->ActiveView()->ParamPage();
         ASSERT_NE(page, nullptr);
+        // The write's confirmation is answered "Записать".
+        frame->DialogRunner().SetHook([](QDialog& dlg) {
+            if (auto* confirm = qobject_cast<CDlgConfirmWrite*>(&dlg)) {
+                confirm->WriteButton()->click();
+                return confirm->result();
+            }
+            return dlg.exec();
+        });
     }
 
     // A number of the sensor page that can be stepped up.

@@ -127,6 +127,7 @@ TEST_F(StoredDeviceWindow, ArchivePageShowsTheStoredHoursOfItsRangeWithoutTheDev
     // The export writes exactly these hours, newest first.
     const QString out = PathIn(QStringLiteral("stored.xlsx"));
     commands->SetFileOpener([](const QString&, const std::function<void()>&) {});
+    frame->SetTemplatesFolder(QStringLiteral(DKS_TEST_TEMPLATES_DIR));
     frame->DialogRunner().SetHook([&](QDialog& dlg) {
         auto* exp = dynamic_cast<CDlgExportParam*>(&dlg);
         if (!exp)
