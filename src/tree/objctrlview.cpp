@@ -242,13 +242,13 @@ void CObjCtrlView::SetDevState(int idDev, bool normal)
 
 QMenu* CObjCtrlView::CreateContextMenu(int menuId, QWidget* parent) const
 {
-    struct MenuSpec
+    struct MenuLayout
     {
         int id;
         const char* title;
         std::initializer_list<int> items;  // 0 = separator
     };
-    static const MenuSpec menus[] = {
+    static const MenuLayout menus[] = {
         {MENU_OBJ, "Объект", {ID_OBJ_ADD_NET, ID_OBJ_ADD_OBJ, 0, ID_OBJ_CHANGE_OBJ, 0, ID_OBJ_DELETE_OBJ, 0,
                               ID_OBJ_VISIT_REPORT}},
         {MENU_NET, "Сеть приборов", {ID_OBJ_ADD_DEV, ID_OBJ_ADD_NET, 0, ID_OBJ_CHANGE_NET, 0, ID_OBJ_DELETE_NET}},
@@ -256,18 +256,18 @@ QMenu* CObjCtrlView::CreateContextMenu(int menuId, QWidget* parent) const
                                   ID_OBJ_COPY_SETTINGS, ID_OBJ_VISIT_REPORT}},
         {MENU_PANE, "Панель объектов", {ID_OBJ_ADD_OBJ}},
     };
-    for (const MenuSpec& spec : menus) {
-        if (spec.id != menuId)
+    for (const MenuLayout& layout : menus) {
+        if (layout.id != menuId)
             continue;
-        auto* menu = new QMenu(QString::fromUtf8(spec.title), parent);
-        menu->setObjectName(QStringLiteral("menu%1").arg(spec.id));
-        for (const int id : spec.items) {
+        auto* menu = new QMenu(QString::fromUtf8(layout.title), parent);
+        menu->setObjectName(QStringLiteral("menu%1").arg(layout.id));
+        for (const int id : layout.items) {
             if (id == 0)
                 menu->addSeparator();
             else
                 menu->addAction(Action(id));
         }
-        if (spec.id == MENU_NET && !m_netCommands.isEmpty()) {
+        if (layout.id == MENU_NET && !m_netCommands.isEmpty()) {
             menu->addSeparator();
             menu->addActions(m_netCommands);
         }
